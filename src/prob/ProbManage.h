@@ -1,0 +1,229 @@
+#pragma once
+// The probability engine. It reads the tables, expands the chosen one into a schedule of
+// spin outcomes fixed in advance, walks that schedule at the pace of play time and bet, pays
+// big wins out over many spins, decides previews and day/night, and keeps credit, bet and
+// the saved progress.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "prob/ProbHost.h"
+
+namespace coral {
+
+class LittleEndianReader;
+
+class ProbManage {
+public:
+    // One scheduled spin outcome. Records live in the schedule's own store and are shared by
+    // index: one record may stand in several slots and in the big-win pool at once.
+    struct Allot {
+        std::int32_t nType = 0;   // 0 blank, 1 .. 10 big, 100 .. 119 low
+        std::int32_t nPoint = 0;
+        std::int32_t nAllot = 0;  // big: hits; low: matching symbols
+        std::int32_t nSurp = 0;   // 1 = a top-up ("surprise") win
+        std::int32_t nThunder = 0;
+        std::int32_t nFakePrev = 0;  // 0 none, 1 fake jellyfish, 2 fake turtle
+        friend bool operator==(const Allot&, const Allot&) = default;
+    };
+
+    // One probability table, as read from prob.sci.
+    struct ProbInfo {
+        std::int32_t m_nTotal = 0;
+        std::int32_t m_nForceMoney = 500000;
+        std::int32_t m_nForcePer = 60;
+        std::int32_t m_nThunderMoney = 50;
+        std::int32_t m_nThunderCount = 50;
+        std::int32_t m_nNightMoney = 50;
+        std::int32_t m_nNightPer = 40;
+        std::int32_t m_nTurtleMoney = 50;
+        std::int32_t m_nTurtleCount = 20;
+        std::int32_t m_nJellyfishMoney = 50;
+        std::int32_t m_nJeelyfishCount = 10;
+        std::int32_t m_nForceProb = 95;
+        std::int32_t m_nSetting[10][6] = {};
+        std::int32_t m_nLowSetting[9][4] = {};
+        std::int32_t m_nLowMung[2][4] = {};
+        friend bool operator==(const ProbInfo&, const ProbInfo&) = default;
+    };
+
+    // The saved progress (info.dat).
+    struct InfoData {
+        std::int32_t m_nFileIndex = 0;
+        std::int32_t m_nGift = 0;
+        std::int32_t m_nBet = 100;
+        std::int32_t m_nBingoMoney = 0;
+        std::int32_t m_nVersion = 1;
+        std::int32_t m_nNextIndex = -1;
+    };
+
+    struct BingoPrevInfo {
+        std::int32_t nPrev = 0;
+    };
+
+    // A weighted bag of hit counts 1 .. 5 with its own generator.
+    class RandomPack {
+    public:
+        explicit RandomPack(RandomSource& random) : ran(random.MillisecondSeeded()) {}
+        std::vector<int> Init(int value1, int value2, int value3, int value4, int value5, int count);
+        std::vector<int> Pop(int count);
+
+        Rng ran;
+        std::vector<int> m_Pack;
+    };
+
+    enum class STATE { NONE = 0, PREV = 1, BINGO = 2 };
+
+    // Everything outside the engine that it touches.
+    struct Services {
+        RandomSource* random = &RandomSource::Global();
+        AssetFolder* assets = &AssetFolder::Global();
+        DataFolder* data = &DataFolder::Global();
+        ProbHost* host = &ProbHost::None();
+    };
+
+    static constexpr const char* PROB_FILE = "prob.sci";
+    static constexpr const char* INFO_FILE = "info.dat";
+    static constexpr int HEADER_INTS = 100;
+    static constexpr int RECORD_INTS = 116;
+    static constexpr std::size_t RECORD_BYTES = RECORD_INTS * 4;
+
+    ProbManage() : ProbManage(Services{}) {}
+    explicit ProbManage(Services services);
+
+    // ---- table file -------------------------------------------------------------------
+    void LoadFile();
+    void ReadFile(LittleEndianReader& w);  // throws ShortFileError when the bytes run out
+    int TableCount() const { return static_cast<int>(m_Prob.size()); }
+    // The chosen table when it is present and was read whole.
+    const ProbInfo* ChosenTable() const;
+
+    // ---- credits, bet and saved progress ---------------------------------------------
+    void LoadInfo();
+    void SaveInfo();  // throws FileError; write failures reach the caller
+    void InitFirstStart();
+    void ProcInsert();
+    void ChangeBet(int bet);
+    void AddGift(int value);
+    bool EnableBegin(bool calc);
+    void SetProbIndex(int type, int index);
+
+    // ---- schedule generation and balancing -------------------------------------------
+    void Make();
+    static Allot GetAllot(int type, int allot, int surp);
+    static int GetPoint(int index);
+    static int GetLowPoint(int index, int count);
+    Allot GetCloseLowAllot(int point);
+    void ProcLow(int index);
+    void SetThunder(int index);
+    void ProcForce(int index);
+    void ProcForceProb(int index);
+    Allot GetCloseAllot(int point, int cut, int force);
+    bool IsExistForceProb(int index, int prob_index) const;
+
+    int ScheduleLength() const { return static_cast<int>(m_listAllot.size()); }
+    Allot& Entry(int slot) { return m_Records[m_listAllot[static_cast<std::size_t>(slot)]]; }
+    const Allot& Entry(int slot) const { return m_Records[m_listAllot[static_cast<std::size_t>(slot)]]; }
+
+    // ---- per-spin draw and win sequences ---------------------------------------------
+    // The outcome of this spin. The reference stays valid until the next call into the
+    // engine; callers copy what they keep.
+    const Allot& GetAllot(int prob, float time, int& count);
+    void ProcNext();
+    void SetEvent(const Allot& a);
+    void SetBingoMoney(const Allot& a);
+    void SetBingoTurn(int point, int total, int count);
+    void SetBingoTurn();
+    Allot ProcEvent();
+    void SetRepeatTurn();
+    void ProcMove(int count);
+    void MoveToBingo(int type);
+    STATE GetState() const;
+
+    // ---- previews ---------------------------------------------------------------------
+    int ProcPrev();
+    int GetPrevInBingo();
+    int ProcRepeatPrev();
+    void SetPrevTurn(const Allot& a, int count, const std::vector<int>& cnt_list);
+    void AddPrevList(int index, int shark, int whale, int count, int insert_shark);
+    void SetPrevInBingoInfo();
+    void SetFakePrev();
+    void SetFakePrev(int type, int turn, int count);
+    void AddTurtle();
+    void AddJellyfish();
+
+    // ---- day and night ----------------------------------------------------------------
+    int ProcBGChange();
+    int GetBingoNight(int add);
+    bool IsSurpClose();
+    bool IsBingoClose() const;
+    void SetBGTurn();
+
+    // ---- reports ----------------------------------------------------------------------
+    std::vector<std::string> GetProbInfo() const;
+    std::string GetNextBingo() const;
+    void LogProb() const;
+    void WriteProb(const std::string& path = "prob.txt") const;
+
+    // ---- state --------------------------------------------------------------------------
+    // Tables: an empty slot (nullptr) is one a short file never reached.
+    std::vector<std::unique_ptr<ProbInfo>> m_Prob;
+    bool m_bTableComplete = false;  // the last parse read every table whole
+
+    InfoData m_Info;
+    std::int32_t m_nCredit = 0;
+    std::int32_t m_nUseBet = 0;
+
+    // The schedule: slot -> index into the record store. Replaced whole by every Make.
+    std::vector<std::uint32_t> m_listAllot;
+    std::vector<Allot> m_Records;
+    std::vector<std::uint32_t> m_listBigBingo;  // the big-win pool, by record index
+    std::vector<bool> m_bForcePattern;
+
+    std::int32_t m_nIndex = 0;
+    std::int32_t m_nMoveProb = 0;
+    bool m_bEvent = false;
+    bool m_bBeginBingo = false;
+    bool m_bRepeat = false;
+    // The running big win. A copy: nothing changes the record once its sequence has begun,
+    // and a copy cannot dangle when the schedule is rebuilt under a running win.
+    Allot m_stCurAllot;
+    std::vector<int> m_listBingoMoney;
+    std::vector<int> m_listBingoTurn;
+    std::int32_t m_nBingoTurn = 0;
+    std::int32_t m_nBingoGiveTurnCount = 0;
+    bool m_bForceNight = false;
+    bool m_bHalf = false;
+    bool m_bEnableMissile = false;
+    std::vector<int> m_listRepeatTurn;
+
+    std::vector<int> m_listPrev;
+    std::vector<int> m_listTurn;
+    std::int32_t m_nPrevTurn = 0;
+    std::array<std::vector<int>, 5> m_listPrevInBingoTurn;
+    std::int32_t m_nPrevListIndex = -1;
+    BingoPrevInfo m_PrevInBingo;
+    std::int32_t m_nBingoInPrevTurn = 0;
+    std::int32_t m_nBingoInPrevTurtleJellyFishTurn = 0;
+
+    std::array<std::vector<int>, 2> m_listBGTurn;
+    std::int32_t m_nCurBG = -1;
+    std::int32_t m_nLastBGTurn = 0;
+    std::int32_t m_nForceNotChangeBGTurn = 0;
+    std::int32_t m_nRecentFakePrev = -1;
+    std::int32_t m_nBingoNightTurn = 0;
+
+    Services m_Services;
+
+private:
+    RandomSource& Random() const { return *m_Services.random; }
+    int BetStep() const;
+    Allot m_stResult;  // the record GetAllot hands out when it is not a schedule record
+};
+
+}  // namespace coral

@@ -1,0 +1,29 @@
+#pragma once
+// The application object of the game scene. Its log panel is where every part of the game
+// writes its decisions: newest line first, bounded, and copied to the developer console.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace coral {
+
+class Main {
+public:
+    // "[h:m:s] message" on top of the panel, and the same line to the developer console.
+    static void Log(std::string_view log);
+    // The message alone on top of the panel; nothing to the console.
+    static void LogProb(std::string_view log);
+
+    // Cheap test before formatting a line that nobody will read.
+    static bool IsLogging();
+    // Tools and simulations that walk millions of spins switch the panel off.
+    static void SetLogging(bool on);
+
+    static const std::string& LogText();
+    static void ClearLog();
+
+    static constexpr std::size_t LOG_LIMIT = 5000;  // UTF-16 code units
+    static constexpr std::size_t LOG_KEEP = 1000;
+};
+
+}  // namespace coral
