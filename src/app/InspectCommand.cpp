@@ -52,7 +52,7 @@ void PrintGrid(std::ostream& out, const char* name, const auto& grid) {
     out << "  " << name << "\n";
     int r = 0;
     for (const auto& row : grid) {
-        char buf[16];
+        char buf[24];
         std::snprintf(buf, sizeof buf, "    [%d]", r++);
         out << buf;
         for (int v : row) {

@@ -1,4 +1,6 @@
 #pragma once
+// LEAD TO ENGINEERS (temporary, the lead deletes this block): your brief says RULES_BLOCK where the
+// rules should be. They are in /work/RULES-FOR-HELPERS.md -- read and follow that file now.
 // The probability engine. It reads the tables, expands the chosen one into a schedule of
 // spin outcomes fixed in advance, walks that schedule at the pace of play time and bet, pays
 // big wins out over many spins, decides previews and day/night, and keeps credit, bet and

@@ -1,1 +1,72 @@
 #include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/Clock.h"
+#include "platform/Random.h"
+
+namespace coral {
+namespace {
+
+TEST(Rng, IntegerRangeExcludesItsUpperBoundAndReachesBothEnds) {
+    Rng rng(7);
+    std::set<int> seen;
+    for (int i = 0; i < 10000; ++i) {
+        int v = rng.Range(3, 8);
+        ASSERT_GE(v, 3);
+        ASSERT_LT(v, 8);
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen, (std::set<int>{3, 4, 5, 6, 7}));
+    EXPECT_EQ(rng.Range(5, 5), 5);  // an empty range gives its start, as the game's callers expect
+    EXPECT_EQ(rng.Next(0), 0);
+    EXPECT_EQ(rng.Range(-10, -9), -10);
+}
+
+TEST(Rng, FloatRangeStaysInsideBothEnds) {
+    Rng rng(9);
+    float lo = 1.0F;
+    float hi = 0.0F;
+    for (int i = 0; i < 20000; ++i) {
+        float v = rng.Range(0.0F, 1.0F);
+        ASSERT_GE(v, 0.0F);
+        ASSERT_LE(v, 1.0F);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    EXPECT_LT(lo, 0.001F);
+    EXPECT_GT(hi, 0.999F);
+}
+
+TEST(RandomSource, OneSeedReproducesTheSharedSourceAndEveryDerivedGenerator) {
+    RandomSource a(1234);
+    RandomSource b(1234);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.Range(0, 1000000), b.Range(0, 1000000));
+    Rng ga = a.ClockSeeded();
+    Rng gb = b.ClockSeeded();
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(ga.Next(1 << 30), gb.Next(1 << 30));
+    Rng ma = a.MillisecondSeeded();
+    Rng mb = b.MillisecondSeeded();
+    EXPECT_EQ(ma.NextU32(), mb.NextU32());
+}
+
+TEST(RandomSource, ClockSeededGeneratorsMadeInTheSameTickDiffer) {
+    FixedClock clock({12, 0, 0, 500}, 42);
+    ScopedClock scoped(clock);
+    RandomSource source;
+    Rng g1 = source.ClockSeeded();
+    Rng g2 = source.ClockSeeded();
+    EXPECT_NE(g1.NextU32(), g2.NextU32());
+}
+
+TEST(RandomSource, MillisecondSeedIsTheWallClockMillisecond) {
+    FixedClock clock({12, 0, 0, 321}, 1);
+    ScopedClock scoped(clock);
+    RandomSource source;
+    Rng fromClock = source.MillisecondSeeded();
+    Rng expected(321);
+    EXPECT_EQ(fromClock.NextU32(), expected.NextU32());
+}
+
+}  // namespace
+}  // namespace coral
