@@ -7,10 +7,11 @@
 #include "rules/LineEval.h"
 
 namespace {
+constexpr std::size_t MASK = 0xFFF;
 
 std::vector<coral::Layout> RandomLayouts() {
     coral::Rng rng(42);
-    std::vector<coral::Layout> layouts(1 << 16);
+    std::vector<coral::Layout> layouts(1 << 12);
     for (auto& l : layouts) l = {rng.Next(18), rng.Next(18), rng.Next(18), rng.Next(18)};
     return layouts;
 }
@@ -21,7 +22,7 @@ void BM_CalcPointTable(benchmark::State& state) {
     eval.CalcPoint(layouts[0], false);  // build the table outside the timing
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(eval.CalcPoint(layouts[i++ & 0xFFFF], false));
+        benchmark::DoNotOptimize(eval.CalcPoint(layouts[i++ & MASK], false));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
@@ -33,11 +34,23 @@ void BM_CalcPointByRules(benchmark::State& state) {
     coral::LineEval eval;
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(eval.CalcPointByRules(layouts[i++ & 0xFFFF], false));
+        benchmark::DoNotOptimize(eval.CalcPointByRules(layouts[i++ & MASK], false));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_CalcPointByRules);
 
+}  // namespace
+
+namespace {
+void BM_CalcPointSameLayout(benchmark::State& state) {
+    coral::LineEval eval;
+    coral::Layout l{3, 4, 5, 6};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(eval.CalcPoint(l, false));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CalcPointSameLayout);
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Console.h"
@@ -39,49 +40,45 @@ constexpr int kLineShift = 22;
 constexpr int kBestShift = 25;
 constexpr int kFourBit = 29;
 
-struct Table {
-    std::vector<std::uint32_t> entry;
-    // Pattern bytes for the bool record: lines (3) and cells [reel][line] (12).
-    std::uint8_t lineBytes[8][4]{};
-    std::uint8_t cellBytes[64][8]{};  // six cell bits at a time
-
-    Table() : entry(LineEval::LAYOUT_COUNT) {
-        LineEval eval;
-        for (int i = 0; i < LineEval::LAYOUT_COUNT; ++i) {
-            int total = eval.CalcPointByRules(LineEval::LayoutAt(i), false);
-            std::uint32_t e = static_cast<std::uint32_t>(total / 50);
-            for (int k = 0; k < Define::REEL_COUNT; ++k)
-                for (int l = 0; l < Define::LINE_COUNT; ++l)
-                    if (eval.m_bBingoReel[k][l]) e |= 1U << static_cast<unsigned>(kCellShift + k * 3 + l);
-            for (int l = 0; l < Define::LINE_COUNT; ++l)
-                if (eval.m_bBingoLine[l]) e |= 1U << static_cast<unsigned>(kLineShift + l);
-            e |= static_cast<std::uint32_t>(eval.m_nBigBingoReel + 1) << kBestShift;
-            if (eval.m_nBigBingoReel != -1 && eval.m_nBingoCount == 4) e |= 1U << kFourBit;
-            entry[static_cast<std::size_t>(i)] = e;
-        }
-        for (unsigned b = 0; b < 8; ++b)
-            for (unsigned j = 0; j < 3; ++j) lineBytes[b][j] = static_cast<std::uint8_t>((b >> j) & 1U);
-        for (unsigned b = 0; b < 64; ++b)
-            for (unsigned j = 0; j < 6; ++j) cellBytes[b][j] = static_cast<std::uint8_t>((b >> j) & 1U);
-    }
+struct Tables {
+    std::vector<std::uint16_t> layoutOutcome;
+    std::vector<std::uint32_t> outcome;
 };
 
-const Table& GetTable() {
-    static const Table table;
-    return table;
+Tables BuildTables() {
+    Tables t;
+    t.layoutOutcome.resize(LineEval::LAYOUT_COUNT);
+    std::unordered_map<std::uint32_t, std::uint16_t> known;
+    LineEval eval;
+    for (int i = 0; i < LineEval::LAYOUT_COUNT; ++i) {
+        int total = eval.CalcPointByRules(LineEval::LayoutAt(i), false);
+        auto e = static_cast<std::uint32_t>(total / 50);
+        for (int k = 0; k < Define::REEL_COUNT; ++k)
+            for (int l = 0; l < Define::LINE_COUNT; ++l)
+                if (eval.m_bBingoReel[k][l]) e |= 1U << static_cast<unsigned>(kCellShift + k * 3 + l);
+        for (int l = 0; l < Define::LINE_COUNT; ++l)
+            if (eval.m_bBingoLine[l]) e |= 1U << static_cast<unsigned>(kLineShift + l);
+        e |= static_cast<std::uint32_t>(eval.m_nBigBingoReel + 1) << kBestShift;
+        if (eval.m_nBigBingoReel != -1 && eval.m_nBingoCount == 4) e |= 1U << kFourBit;
+        auto [it, added] = known.try_emplace(e, static_cast<std::uint16_t>(t.outcome.size()));
+        if (added) t.outcome.push_back(e);
+        t.layoutOutcome[static_cast<std::size_t>(i)] = it->second;
+    }
+    return t;
 }
 
+const Tables g_Tables = BuildTables();
+
 }  // namespace
+
+const std::uint16_t* const LineEval::g_pLayoutOutcome = g_Tables.layoutOutcome.data();
+const std::uint32_t* const LineEval::g_pOutcome = g_Tables.outcome.data();
 
 void LineEval::Record(int symbol, int count) {
     if (m_nBigBingoReel == -1 || symbol < m_nBigBingoReel) {
         m_nBigBingoReel = symbol;
         m_nBingoCount = count;
     }
-}
-
-void LineEval::ApplyHalf(int& total, bool half) const {
-    if (total >= 5000 && half) total /= 2;
 }
 
 int LineEval::GetPointReel(int reel, int count) {
@@ -172,26 +169,7 @@ int LineEval::CalcPointByRules(const Layout& reel, bool half) {
         for (int j = 0; j < line.nCount; ++j) m_bBingoReel[line.nReel[static_cast<std::size_t>(j)]][i] = true;
         total += i == 1 ? line.nPoint : line.nPoint / 2;
     }
-    ApplyHalf(total, half);
-    return total;
-}
-
-int LineEval::CalcPoint(const Layout& reel, bool half) {
-    const Table& table = GetTable();
-    std::uint32_t e = table.entry[static_cast<std::size_t>(LayoutIndex(reel))];
-
-    std::memcpy(m_bBingoLine, table.lineBytes[(e >> kLineShift) & 7U], sizeof m_bBingoLine);
-    // The cells are [reel][line], so bits 0..5 are reels 0 and 1, bits 6..11 reels 2 and 3.
-    std::memcpy(&m_bBingoReel[0][0], table.cellBytes[(e >> kCellShift) & 63U], 6);
-    std::memcpy(&m_bBingoReel[2][0], table.cellBytes[(e >> (kCellShift + 6)) & 63U], 6);
-
-    int best = static_cast<int>((e >> kBestShift) & 15U) - 1;
-    m_nBigBingoReel = best;
-    if (best != -1) m_nBingoCount = (e >> kFourBit) & 1U ? 4 : 3;
-
-    int total = static_cast<int>(e & 1023U) * 50;
-    ApplyHalf(total, half);
-    return total;
+    return total >= 5000 && half ? total / 2 : total;
 }
 
 int LineEval::GetJokerCount(const Layout& playReel) {

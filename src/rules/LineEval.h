@@ -5,6 +5,7 @@
 // pays what this says about the layout on screen.
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "rules/Define.h"
 
@@ -22,6 +23,18 @@ struct LineResult {
     void Add(int reel) { nReel[static_cast<std::size_t>(nCount++)] = reel; }
 };
 
+namespace detail {
+// Each byte value spread into eight bools (bit j -> byte j), so a few bits of a table entry
+// become the bool record in one store.
+constexpr std::array<std::uint64_t, 256> MakeSpread() {
+    std::array<std::uint64_t, 256> spread{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned j = 0; j < 8; ++j) spread[b] |= std::uint64_t{(b >> j) & 1U} << (8 * j);
+    return spread;
+}
+inline constexpr std::array<std::uint64_t, 256> kSpread = MakeSpread();
+}  // namespace detail
+
 class LineEval {
 public:
     // The evaluation record, rewritten by every evaluation.
@@ -32,7 +45,12 @@ public:
 
     // Total points of the layout; `half` is the engine's half-pay flag, which halves a total
     // of 5000 or more. Reads a precomputed table of all 18^4 layouts.
-    int CalcPoint(const Layout& reel, bool half);
+    int CalcPoint(const Layout& reel, bool half) {
+        std::uint32_t e = g_pOutcome[g_pLayoutOutcome[LayoutIndex(reel)]];
+        Decode(e);
+        int total = static_cast<int>(e & 1023U) * 50;
+        return total >= 5000 && half ? total / 2 : total;
+    }
     // The same by walking the rules line by line; the table is built from it.
     int CalcPointByRules(const Layout& reel, bool half);
 
@@ -45,20 +63,41 @@ public:
 
     static constexpr int LAYOUT_COUNT = 18 * 18 * 18 * 18;
     static constexpr int LayoutIndex(const Layout& r) {
-        return ((Wrap(r[0]) * 18 + Wrap(r[1])) * 18 + Wrap(r[2])) * 18 + Wrap(r[3]);
+        // A flat sum, not nested: the four products do not wait on one another.
+        return Wrap(r[0]) * 5832 + Wrap(r[1]) * 324 + Wrap(r[2]) * 18 + Wrap(r[3]);
     }
     static constexpr Layout LayoutAt(int index) {
         return {index / 5832, index / 324 % 18, index / 18 % 18, index % 18};
     }
 
 private:
+    // Built from the rules before main() runs. The 18^4 layouts have fewer than a thousand
+    // distinct outcomes, so each layout keeps a 16-bit outcome number: the 210 KB that must
+    // stay in cache during a composition's search instead of 420 KB of packed outcomes.
+    static const std::uint16_t* const g_pLayoutOutcome;
+    static const std::uint32_t* const g_pOutcome;
+
+    void Decode(std::uint32_t e) {
+        // Little-endian: the low byte of a spread word is the first bool.
+        std::uint64_t lines = detail::kSpread[(e >> 22U) & 7U];
+        std::uint64_t cells = e >> 10U;
+        std::uint64_t low = detail::kSpread[cells & 0xFFU];
+        auto high = static_cast<std::uint32_t>(detail::kSpread[(cells >> 8U) & 0xFU]);
+        std::memcpy(m_bBingoLine, &lines, sizeof m_bBingoLine);
+        std::memcpy(&m_bBingoReel[0][0], &low, 8);
+        std::memcpy(&m_bBingoReel[2][2], &high, 4);
+        int best = static_cast<int>((e >> 25U) & 15U) - 1;
+        m_nBigBingoReel = best;
+        int count = (e >> 29U) & 1U ? 4 : 3;
+        m_nBingoCount = best != -1 ? count : m_nBingoCount;
+    }
+
     static constexpr int Wrap(int p) {
         if (static_cast<unsigned>(p) < 18U) return p;
         int w = p % 18;
         return w < 0 ? w + 18 : w;
     }
     void Record(int symbol, int count);
-    void ApplyHalf(int& total, bool half) const;
 };
 
 }  // namespace coral
