@@ -1,1 +1,114 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../prob/TableBytes.h"
+#include "app/ProbTool.h"
+
+namespace coral {
+namespace {
+
+struct ToolRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+ToolRun Tool(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    int code = RunProbTool(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    auto path = std::filesystem::temp_directory_path() / name;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+}
+
+TEST(StripsCommand, CountsEveryLayoutOnceInBothBreakdowns) {
+    ToolRun r = Tool({"strips", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["layouts"], 104976);
+    long points = 0;
+    for (auto& [key, n] : j["points"].items()) points += n.get<long>();
+    long best = 0;
+    for (auto& [key, n] : j["best"].items()) best += n.get<long>();
+    EXPECT_EQ(points, 104976);
+    EXPECT_EQ(best, 104976);
+    EXPECT_TRUE(j["best"].contains("-1:0"));
+    EXPECT_TRUE(j["best"].contains("0:4"));  // four jokers on a line can be shown
+    EXPECT_GT(j["points"]["0"].get<int>(), 0);
+
+    ToolRun text = Tool({"strips"});
+    EXPECT_EQ(text.code, 0);
+    EXPECT_NE(text.out.find("pufferfish"), std::string::npos);
+}
+
+TEST(InspectCommand, ShowsEveryFieldOfEveryTable) {
+    ProbManage::ProbInfo a;
+    a.m_nTotal = 1000;
+    a.m_nForceProb = 93;
+    a.m_nSetting[2][5] = 7;
+    a.m_nLowMung[1][3] = 42;
+    ProbManage::ProbInfo b;
+    b.m_nTotal = 200;
+    std::string path = WriteFile("coral-inspect-good.sci", testing::TableFile({a, b}));
+    ToolRun r = Tool({"inspect", path, "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["count"], 2);
+    EXPECT_TRUE(j["error"].is_null());
+    ASSERT_EQ(j["tables"].size(), 2U);
+    EXPECT_EQ(j["tables"][0]["m_nTotal"], 1000);
+    EXPECT_EQ(j["tables"][0]["m_nForceProb"], 93);
+    EXPECT_EQ(j["tables"][0]["m_nSetting"][2][5], 7);
+    EXPECT_EQ(j["tables"][0]["m_nLowMung"][1][3], 42);
+    EXPECT_EQ(j["tables"][1]["m_nTotal"], 200);
+    EXPECT_EQ(j["tables"][0]["m_nLowSetting"].size(), 9U);
+
+    ToolRun text = Tool({"inspect", path});
+    EXPECT_NE(text.out.find("m_nForceProb = 93"), std::string::npos) << text.out;
+}
+
+TEST(InspectCommand, ADamagedFileNamesTheTableAndTheOffset) {
+    ProbManage::ProbInfo a;
+    auto bytes = testing::TableFile({a, a, a});
+    bytes.resize(404 + 464 + 300);
+    std::string path = WriteFile("coral-inspect-short.sci", bytes);
+    ToolRun r = Tool({"inspect", path, "--json"});
+    EXPECT_EQ(r.code, 1);
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["count"], 3);
+    EXPECT_EQ(j["tables"].size(), 1U);
+    std::string error = j["error"];
+    EXPECT_NE(error.find("table 1 of 3"), std::string::npos) << error;
+    EXPECT_NE(error.find("record offset 300"), std::string::npos) << error;
+    EXPECT_NE(r.err.find("table 1 of 3"), std::string::npos);
+}
+
+TEST(ProbTool, WrongCommandLinesFailWithAMessageAndHelpSucceeds) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    for (const Case& c : {Case{{}, 2}, Case{{"nonsense"}, 2}, Case{{"inspect"}, 2}, Case{{"strips", "--bogus"}, 2},
+                          Case{{"inspect", "/no/such/file.sci"}, 1}, Case{{"--help"}, 0}, Case{{"inspect", "--help"}, 0}}) {
+        ToolRun r = Tool(c.args);
+        EXPECT_EQ(r.code, c.code) << (c.args.empty() ? "" : c.args[0]) << ": " << r.err;
+        if (c.code != 0) {
+            EXPECT_FALSE(r.err.empty());
+        } else {
+            EXPECT_NE(r.out.find("Usage"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace coral
