@@ -36,6 +36,8 @@ struct RowCase {
     int count;            // m_nBingoCount when best != -1
 };
 
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
 class GetPointRow : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(GetPointRow, PaysAndMarksTheRow) {
