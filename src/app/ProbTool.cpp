@@ -15,6 +15,12 @@ int RunProbTool(const std::vector<std::string>& args, std::ostream& out, std::os
     ToolStreams io{out, err};
     AddStripsCommand(app, io);
     AddInspectCommand(app, io);
+    AddScheduleCommand(app, io);
+    AddBuildCommand(app, io);
+    AddValidateCommand(app, io);
+    AddDiffCommand(app, io);
+    AddSimulateCommand(app, io);
+    AddComposeCommand(app, io);
 
     // The log panel has no reader here, and the schedule walks are long.
     Main::SetLogging(false);

@@ -23,5 +23,11 @@ int RunProbTool(const std::vector<std::string>& args, std::ostream& out, std::os
 // action that the parsed options call.
 void AddStripsCommand(CLI::App& app, ToolStreams io);
 void AddInspectCommand(CLI::App& app, ToolStreams io);
+void AddScheduleCommand(CLI::App& app, ToolStreams io);
+void AddBuildCommand(CLI::App& app, ToolStreams io);
+void AddValidateCommand(CLI::App& app, ToolStreams io);
+void AddDiffCommand(CLI::App& app, ToolStreams io);
+void AddSimulateCommand(CLI::App& app, ToolStreams io);
+void AddComposeCommand(CLI::App& app, ToolStreams io);
 
 }  // namespace coral

@@ -1,6 +1,4 @@
 #pragma once
-// LEAD TO ENGINEERS (temporary, the lead deletes this block): your brief says RULES_BLOCK where the
-// rules should be. They are in /work/RULES-FOR-HELPERS.md -- read and follow that file now.
 // The probability engine. It reads the tables, expands the chosen one into a schedule of
 // spin outcomes fixed in advance, walks that schedule at the pace of play time and bet, pays
 // big wins out over many spins, decides previews and day/night, and keeps credit, bet and
@@ -8,8 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Files.h"
@@ -170,6 +170,7 @@ public:
     std::vector<std::string> GetProbInfo() const;
     std::string GetNextBingo() const;
     void LogProb() const;
+    // Throws FileError when the listing cannot be written.
     void WriteProb(const std::string& path = "prob.txt") const;
 
     // ---- state --------------------------------------------------------------------------
@@ -195,25 +196,25 @@ public:
     // The running big win. A copy: nothing changes the record once its sequence has begun,
     // and a copy cannot dangle when the schedule is rebuilt under a running win.
     Allot m_stCurAllot;
-    std::vector<int> m_listBingoMoney;
-    std::vector<int> m_listBingoTurn;
+    std::deque<int> m_listBingoMoney;
+    std::deque<int> m_listBingoTurn;
     std::int32_t m_nBingoTurn = 0;
     std::int32_t m_nBingoGiveTurnCount = 0;
     bool m_bForceNight = false;
     bool m_bHalf = false;
     bool m_bEnableMissile = false;
-    std::vector<int> m_listRepeatTurn;
+    std::deque<int> m_listRepeatTurn;
 
-    std::vector<int> m_listPrev;
-    std::vector<int> m_listTurn;
+    std::deque<int> m_listPrev;
+    std::deque<int> m_listTurn;
     std::int32_t m_nPrevTurn = 0;
-    std::array<std::vector<int>, 5> m_listPrevInBingoTurn;
+    std::array<std::deque<int>, 5> m_listPrevInBingoTurn;
     std::int32_t m_nPrevListIndex = -1;
     BingoPrevInfo m_PrevInBingo;
     std::int32_t m_nBingoInPrevTurn = 0;
     std::int32_t m_nBingoInPrevTurtleJellyFishTurn = 0;
 
-    std::array<std::vector<int>, 2> m_listBGTurn;
+    std::array<std::deque<int>, 2> m_listBGTurn;
     std::int32_t m_nCurBG = -1;
     std::int32_t m_nLastBGTurn = 0;
     std::int32_t m_nForceNotChangeBGTurn = 0;
@@ -222,9 +223,50 @@ public:
 
     Services m_Services;
 
+    // Limits beyond which a table is refused rather than built: they keep a broken table
+    // from taking all memory.
+    static constexpr int MAX_ENTRIES = 10000000;
+    static constexpr int MAX_BAG = 1 << 20;
+
 private:
     RandomSource& Random() const { return *m_Services.random; }
     int BetStep() const;
+
+    // Record store. Records [0, m_nPoolRecords) are the big-win pool and may stand in many
+    // slots; every other record stands in exactly one slot, so a slot that gets a new record
+    // may simply overwrite its own. Records no slot uses any more wait in m_FreeRecords.
+    bool IsPoolRecord(std::uint32_t record) const { return record < m_nPoolRecords; }
+    void PutNewRecord(int slot, const Allot& a);
+    void PutPoolRecord(int slot, std::uint32_t record);
+    void ClearSchedule();
+    Allot* TakeEntry();
+    // What a schedule entry pays: a big win all its hits, a low win its line.
+    static std::int64_t EntryValue(const Allot& a) {
+        if (a.nType >= 1 && a.nType <= 99) return std::int64_t{a.nPoint} * a.nAllot;
+        return a.nPoint;
+    }
+    // A line about a table the builder had to work around; formatted only when someone reads it.
+    template <typename... Parts>
+    void LogGuard(const Parts&... parts) const {
+        if (GuardLogging()) WriteGuard(Cat(parts...));
+    }
+    static bool GuardLogging();
+    static void WriteGuard(const std::string& text);
+
+    // Log lines are built only after Main::IsLogging() or Console::Enabled() said yes.
+    static void AppendPart(std::string& s, std::string_view v) { s.append(v); }
+    static void AppendPart(std::string& s, long long v) { s.append(std::to_string(v)); }
+    template <typename... Parts>
+    static std::string Cat(const Parts&... parts) {
+        std::string s;
+        (AppendPart(s, parts), ...);
+        return s;
+    }
+
+    std::uint32_t m_nPoolRecords = 0;
+    std::vector<std::uint32_t> m_FreeRecords;
+    std::vector<std::uint64_t> m_PointBits;  // scratch of the balancing, kept for its capacity
+    bool m_bBGWarned = false;  // the day/night guard has spoken for this schedule
     Allot m_stResult;  // the record GetAllot hands out when it is not a schedule record
 };
 

@@ -1,15 +1,413 @@
-// Placeholder until the schedule builder lands: an empty schedule.
+// The outcome schedule: every future spin's outcome, fixed in advance from the chosen table.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <string>
+#include <vector>
+
 #include "prob/ProbManage.h"
 #include "shell/Main.h"
 
 namespace coral {
 
-void ProbManage::Make() {
-    Main::Log("make prob : " + std::to_string(m_Info.m_nFileIndex));
+namespace {
+
+constexpr std::array<int, 10> kBigPoint = {500000, 250000, 100000, 50000, 50000, 25000, 20000, 10000, 10000, 5000};
+constexpr std::array<int, 10> kLowPoint4 = {20000, 20000, 20000, 10000, 7500, 5000, 5000, 2500, 1500, 1000};
+constexpr std::array<int, 10> kLowPoint3 = {3000, 2500, 2000, 1500, 1500, 1000, 1000, 500, 400, 300};
+
+std::size_t Z(int v) { return static_cast<std::size_t>(v); }
+
+// Products of table fields wrap as the 32-bit integers they are stored in.
+std::int32_t Wrap32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+// Remaining counts of a few runs of equal elements, laid out in run order, with the run that
+// holds the n-th remaining element found in a handful of steps. Taking "element i of what is
+// left" from a list of 25 000 low wins is then cheap, and exactly the same as erasing from it.
+class RunCounts {
+public:
+    static constexpr int SIZE = 64;
+
+    void Add(int run, int delta) {
+        for (int i = run + 1; i <= SIZE; i += i & -i) m_Tree[Z(i)] += delta;
+    }
+    int Find(int index) const {
+        int pos = 0;
+        for (int step = SIZE; step > 0; step >>= 1) {
+            if (pos + step <= SIZE && m_Tree[Z(pos + step)] <= index) {
+                pos += step;
+                index -= m_Tree[Z(pos)];
+            }
+        }
+        return pos;
+    }
+
+private:
+    std::array<int, SIZE + 1> m_Tree{};
+};
+
+}  // namespace
+
+// ---- records ---------------------------------------------------------------------------
+
+ProbManage::Allot ProbManage::GetAllot(int type, int allot, int surp) {
+    Allot a;
+    a.nType = type;
+    a.nPoint = GetPoint(type - 1);
+    a.nAllot = allot;
+    a.nSurp = surp;
+    return a;
+}
+
+int ProbManage::GetPoint(int index) {
+    if (index < 0 || index >= static_cast<int>(kBigPoint.size())) return 0;
+    return kBigPoint[Z(index)];
+}
+
+int ProbManage::GetLowPoint(int index, int count) {
+    if (index < 0) return 0;
+    const int symbol = index / 2;
+    if (symbol >= static_cast<int>(kLowPoint4.size())) return 0;
+    int point = 0;
+    switch (count) {
+        case 4: point = kLowPoint4[Z(symbol)]; break;
+        case 3: point = kLowPoint3[Z(symbol)]; break;
+        case 2: point = 500; break;
+        case 1: point = 200; break;
+        default: return 0;
+    }
+    return (index % 2 == 1) ? point / 2 : point;
+}
+
+ProbManage::Allot ProbManage::GetCloseLowAllot(int point) {
+    Allot a;
+    if (point <= 100) point = 100;
+    int best = point;
+    int rejected = 0;
+    for (;;) {
+        if (rejected >= 100) return a;
+        const int low = Random().Range(0, 19);
+        int n = Random().Range(3, 5);
+        if (low == 10 || low == 11) n = Random().Range(1, 5);
+        const int c = GetLowPoint(low, n);
+        const int distance = std::abs(point - c);
+        if (distance > best) {
+            ++rejected;
+            continue;
+        }
+        a.nType = 100 + low;
+        a.nAllot = n;
+        a.nPoint = c;
+        best = distance;
+        if (best == 0) return a;
+    }
+}
+
+bool ProbManage::GuardLogging() { return Main::IsLogging(); }
+void ProbManage::WriteGuard(const std::string& text) { Main::Log("make prob : " + text); }
+
+void ProbManage::PutNewRecord(int slot, const Allot& a) {
+    std::uint32_t& index = m_listAllot[Z(slot)];
+    if (!IsPoolRecord(index)) {
+        m_Records[index] = a;  // no other slot holds it
+        return;
+    }
+    if (!m_FreeRecords.empty()) {
+        index = m_FreeRecords.back();
+        m_FreeRecords.pop_back();
+        m_Records[index] = a;
+    } else {
+        index = static_cast<std::uint32_t>(m_Records.size());
+        m_Records.push_back(a);
+    }
+}
+
+void ProbManage::PutPoolRecord(int slot, std::uint32_t record) {
+    std::uint32_t& index = m_listAllot[Z(slot)];
+    if (!IsPoolRecord(index)) m_FreeRecords.push_back(index);
+    index = record;
+}
+
+void ProbManage::ClearSchedule() {
     m_listAllot.clear();
     m_Records.clear();
     m_listBigBingo.clear();
     m_bForcePattern.clear();
+    m_FreeRecords.clear();
+    m_nPoolRecords = 0;
+}
+
+// ---- the bag of hit counts ---------------------------------------------------------------
+
+std::vector<int> ProbManage::RandomPack::Init(int value1, int value2, int value3, int value4, int value5, int count) {
+    m_Pack.clear();
+    std::array<std::int64_t, 5> left = {std::max(value1, 0), std::max(value2, 0), std::max(value3, 0),
+                                        std::max(value4, 0), std::max(value5, 0)};
+    std::int64_t total = left[0] + left[1] + left[2] + left[3] + left[4];
+    if (total > MAX_BAG) return {};  // Make refuses such a row before it gets here
+    m_Pack.reserve(static_cast<std::size_t>(total));
+    // The list is ones, then twos, ... fives; drawing an index over what is left and erasing
+    // it only ever takes from one of those five runs.
+    while (total > 0) {
+        int index = ran.Next(static_cast<int>(total));
+        int value = 0;
+        while (index >= left[Z(value)]) index -= static_cast<int>(left[Z(value++)]);
+        m_Pack.push_back(value + 1);
+        --left[Z(value)];
+        --total;
+    }
+    return Pop(count);
+}
+
+std::vector<int> ProbManage::RandomPack::Pop(int count) {
+    std::vector<int> result;
+    if (count <= 0 || m_Pack.empty()) return result;
+    result.reserve(Z(count));
+    const int size = static_cast<int>(m_Pack.size());
+    for (int i = 0; i < count; ++i) result.push_back(m_Pack[Z(ran.Next(size))]);
+    return result;
+}
+
+// ---- building ----------------------------------------------------------------------------
+
+void ProbManage::Make() {
+    m_listBGTurn[0].clear();
+    m_listBGTurn[1].clear();
+    const int tables = TableCount();
+    // A saved index that no longer names a table (or never did) gets a valid one.
+    if (m_Info.m_nFileIndex >= tables || m_Info.m_nFileIndex < 0) m_Info.m_nFileIndex = Random().Range(0, tables);
+    m_nRecentFakePrev = -1;
+    m_bBGWarned = false;
+    const int k = m_Info.m_nFileIndex;
+    if (Main::IsLogging()) Main::Log(Cat("make prob : ", k));
+
+    const ProbInfo* table = ChosenTable();
+    if (table == nullptr) {
+        LogGuard("no usable table ", k, " (", tables, " in the file), the schedule stays empty");
+        ClearSchedule();
+        return;
+    }
+    const ProbInfo& t = *table;
+    const std::int64_t entries = std::int64_t{t.m_nTotal} * 100;
+    if (entries < 1 || entries > MAX_ENTRIES) {
+        LogGuard("table ", k, " m_nTotal ", t.m_nTotal, " is outside 1 .. ", MAX_ENTRIES / 100,
+                     ", the schedule stays empty");
+        ClearSchedule();
+        return;
+    }
+    const int n = static_cast<int>(entries);
+
+    const std::int32_t window = Wrap32(t.m_nForceMoney, 100);
+    if (window < 1) {
+        LogGuard("table ", k, " m_nForceMoney ", t.m_nForceMoney, " makes no top-up window, nothing is topped up");
+    } else {
+        if (t.m_nForceMoney > 214748)
+            LogGuard("table ", k, " m_nForceMoney ", t.m_nForceMoney,
+                         " x 10000 passes 32 bits, the window target wraps");
+        if (n % window != 0)
+            LogGuard("table ", k, " has ", n, " entries, not whole top-up windows of ", window, "; entries from ",
+                         n / window * window, " on belong to no window");
+    }
+    if (Wrap32(t.m_nThunderMoney, 100) < 1)
+        LogGuard("table ", k, " m_nThunderMoney ", t.m_nThunderMoney, " is below 1, no thunder");
+
+    // Big wins first (the pool), so their records can sit at the front of the store.
+    std::vector<int> hitsOfType[10];
+    std::int64_t bigs = 0;
+    {
+        RandomPack pack(Random());
+        for (int r = 0; r < 10; ++r) {
+            const auto& row = t.m_nSetting[r];
+            int count = row[5];
+            if (count <= 0) continue;
+            std::int64_t weights = 0;
+            for (int c = 0; c < 5; ++c) weights += std::max(row[c], 0);
+            if (weights <= 0 || weights > MAX_BAG) {
+                LogGuard("table ", k, " m_nSetting[", r, "] has ", count, " wins but hit weights summing to ", weights,
+                             " (must be 1 .. ", MAX_BAG, "), no wins of type ", r + 1);
+                continue;
+            }
+            if (bigs + count > n) {
+                LogGuard("table ", k, " asks for more big wins than its ", n, " entries, type ", r + 1, " keeps ",
+                             n - bigs, " of ", count);
+                count = static_cast<int>(n - bigs);
+            }
+            hitsOfType[r] = pack.Init(row[0], row[1], row[2], row[3], row[4], count);
+            bigs += static_cast<std::int64_t>(hitsOfType[r].size());
+        }
+    }
+    const auto pool = static_cast<std::uint32_t>(bigs);
+
+    // Reusing the vectors' capacity keeps a rebuild from costing memory again.
+    m_nPoolRecords = pool;
+    m_Records.assign(Z(n) + pool, Allot{});
+    {
+        std::size_t i = 0;
+        for (int r = 0; r < 10; ++r)
+            for (int h : hitsOfType[r]) m_Records[i++] = GetAllot(r + 1, h, 0);
+    }
+    m_listAllot.resize(Z(n));
+    std::iota(m_listAllot.begin(), m_listAllot.end(), pool);
+    m_listBigBingo.resize(pool);
+    std::iota(m_listBigBingo.begin(), m_listBigBingo.end(), 0U);
+    m_FreeRecords.clear();
+    m_FreeRecords.reserve(pool);
+    m_bForcePattern.assign(window >= 1 ? Z(n / window) : 0, false);
+
+    {
+        Rng g = Random().ClockSeeded();
+        for (std::uint32_t record = 0; record < pool; ++record) {
+            int p = g.Next(n);
+            while (Entry(p).nType != 0) p = g.Next(n);
+            PutPoolRecord(p, record);
+        }
+    }
+
+    ProcLow(k);
+    ProcForce(k);
+    ProcForceProb(k);
+    ProcForce(k);
+    SetThunder(k);
+    SetBGTurn();
+    SetFakePrev();
+}
+
+void ProbManage::ProcLow(int index) {
+    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
+    const ProbInfo& t = *m_Prob[Z(index)];
+    const int n = ScheduleLength();
+
+    // The list of new low records, as runs of equal records in list order.
+    std::array<Allot, RunCounts::SIZE> runs{};
+    std::array<std::int64_t, RunCounts::SIZE> counts{};
+    int runCount = 0;
+    std::int64_t total = 0;
+    auto addRun = [&](int type, int point, int allot, int count) {
+        if (count <= 0) return;
+        Allot& a = runs[Z(runCount)];
+        a.nType = type;
+        a.nPoint = point;
+        a.nAllot = allot;
+        counts[Z(runCount++)] = count;
+        total += count;
+    };
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            const int count = (c % 2 == 1) ? 3 : 4;
+            const int low = 2 * r + (c >= 2 ? 1 : 0) + (r >= 5 ? 2 : 0);
+            addRun(100 + low, GetLowPoint(low, count), count, t.m_nLowSetting[r][c]);
+        }
+    }
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) addRun(110 + r, GetLowPoint(10 + r, 4 - c), 4 - c, t.m_nLowMung[r][c]);
+    if (total == 0) return;
+
+    // Counting the blanks costs a pass over the schedule; below this bound there is room anyway.
+    std::int64_t blanks = std::int64_t{n} - static_cast<std::int64_t>(m_nPoolRecords);
+    if (total > blanks) {
+        blanks = 0;
+        for (int i = 0; i < n; ++i) blanks += Entry(i).nType == 0 ? 1 : 0;
+    }
+    if (total > blanks) {
+        LogGuard("table ", index, " asks for ", total, " low wins but only ", blanks, " entries are blank, ",
+                     total - blanks, " low wins are left out");
+        std::int64_t cut = total - blanks;
+        for (int r = runCount - 1; r >= 0 && cut > 0; --r) {
+            std::int64_t take = std::min(cut, counts[Z(r)]);
+            counts[Z(r)] -= take;
+            cut -= take;
+        }
+        total = blanks;
+        if (total == 0) return;
+    }
+    RunCounts left;
+    for (int r = 0; r < runCount; ++r) left.Add(r, static_cast<int>(counts[Z(r)]));
+
+    int remaining = static_cast<int>(total);
+    const int segment = n / remaining;
+    const int segments = n / segment + 1;
+    const int missLimit = 4 * segment + 16;
+    int start = 0;
+    int misses = 0;
+    int fullInARow = 0;
+    std::int64_t fullSegments = 0;
+    while (remaining > 0) {
+        const int i = Random().Range(0, remaining);
+        const int o = Random().Range(0, segment);
+        if (Entry(start + o).nType == 0) {
+            const int run = left.Find(i);
+            PutNewRecord(start + o, runs[Z(run)]);
+            left.Add(run, -1);
+            --remaining;
+            start += segment;
+            misses = 0;
+            fullInARow = 0;
+        } else if (++misses >= missLimit) {
+            // Draws alone never end in a segment without a blank slot: look, and move on.
+            misses = 0;
+            bool blank = false;
+            for (int s = start; s < start + segment && !blank; ++s) blank = Entry(s).nType == 0;
+            if (!blank) {
+                start += segment;
+                ++fullSegments;
+                if (++fullInARow > segments) break;
+            }
+        }
+        if (start + segment >= n) start = 0;
+    }
+    if (fullSegments > 0)
+        LogGuard("table ", index, " low wins: ", fullSegments, " spreading segments of ", segment,
+                     " entries had no blank slot", remaining > 0 ? Cat(", ", remaining, " low wins are left out") : "");
+}
+
+void ProbManage::SetThunder(int index) {
+    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
+    const ProbInfo& t = *m_Prob[Z(index)];
+    const int window = Wrap32(t.m_nThunderMoney, 100);
+    if (window < 1) return;  // Make has said so
+    const int n = ScheduleLength();
+    std::int64_t shortWindows = 0;
+    for (int s = 0; std::int64_t{s} + window <= n; s += window) {
+        int left = t.m_nThunderCount;
+        int blanks = 0;
+        bool done = false;
+        const std::uint32_t* slots = m_listAllot.data();
+        Allot* records = m_Records.data();
+        for (int i = s; i < s + window; ++i) {
+            Allot& e = records[slots[i]];
+            if ((e.nType | 2) == 102) {  // 100 or 102
+                if (Random().Range(0, 100) < 70) {
+                    e.nThunder = 1;
+                    if (--left <= 0) {
+                        done = true;
+                        break;
+                    }
+                }
+            }
+            blanks += (e.nType | e.nPoint | e.nThunder) == 0 ? 1 : 0;
+        }
+        if (done || left <= 0) continue;
+        if (left > blanks) {
+            ++shortWindows;
+            left = blanks;
+        }
+        for (int j = 0; j < left; ++j) {
+            for (;;) {
+                Allot& e = Entry(s + Random().Range(0, window));
+                if (e.nPoint == 0 && e.nType == 0 && e.nThunder == 0) {
+                    e.nThunder = 1;
+                    break;
+                }
+            }
+        }
+    }
+    if (shortWindows > 0)
+        LogGuard("table ", index, " m_nThunderCount ", t.m_nThunderCount, ": ", shortWindows,
+                     " thunder windows of ", window, " entries lack the blank entries for it, they get what they have");
 }
 
 }  // namespace coral

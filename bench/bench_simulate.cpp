@@ -1,0 +1,79 @@
+// Schedule-level simulation speed: spins of the real engine per second, on one core and on
+// several. The table is the shipped standard one, written out here so that the figures do
+// not move when the shipped sources are retuned.
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+#include "app/Simulator.h"
+#include "app/TableSource.h"
+#include "shell/Main.h"
+
+namespace coral {
+namespace {
+
+ProbManage::ProbInfo StandardTable() {
+    const char* text = R"({"tables": [{
+      "m_nTotal": 1000, "m_nForceMoney": 200, "m_nForcePer": 25, "m_nForceProb": 95,
+      "m_nThunderMoney": 50, "m_nThunderCount": 40, "m_nNightMoney": 50, "m_nNightPer": 40,
+      "m_nTurtleMoney": 50, "m_nTurtleCount": 20, "m_nJellyfishMoney": 50, "m_nJeelyfishCount": 10,
+      "m_nSetting": [[6,3,1,0,0,1],[6,3,1,0,0,2],[5,3,2,0,0,4],[5,3,2,0,0,6],[5,3,2,0,0,6],
+                     [5,3,2,0,0,10],[6,3,1,0,0,20],[6,3,1,0,0,30],[6,3,1,0,0,30],[6,3,1,0,0,60]],
+      "m_nLowSetting": [[1,20,2,40],[1,24,2,48],[1,30,2,60],[2,30,4,60],[3,40,6,80],[4,100,8,200],
+                        [8,300,16,600],[12,500,24,1000],[16,700,32,1400]],
+      "m_nLowMung": [[3,40,700,2000],[6,80,1200,5000]]}]})";
+    return TableSource::ParseJson(text, "bench").tables.at(0).info;
+}
+
+SimulateConfig Config(int bet, double seconds, std::int64_t spins, int threads) {
+    SimulateConfig c;
+    c.table = StandardTable();
+    c.bet = bet;
+    c.spins = spins;
+    c.seed = 1;
+    c.threads = threads;
+    c.secondsPerSpin = seconds;
+    return c;
+}
+
+// One stream on one core: the figure per core.
+void BM_SimulateOneCore(benchmark::State& state) {
+    Main::SetLogging(false);
+    const auto bet = static_cast<int>(state.range(0));
+    const double seconds = static_cast<double>(state.range(1)) / 10.0;
+    constexpr std::int64_t kSpins = std::int64_t{1} << 24;
+    Simulator sim(Config(bet, seconds, kSpins, 1));
+    std::int64_t stream = 0;
+    for (auto _ : state) {
+        SimulateStats st = sim.RunStream(stream++, kSpins);
+        benchmark::DoNotOptimize(st.paid);
+    }
+    state.SetItemsProcessed(state.iterations() * kSpins);
+    state.counters["spins_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * kSpins), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimulateOneCore)
+    ->ArgsProduct({{100}, {45, 60}})
+    ->Args({300, 45})
+    ->Args({50, 45})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The whole run as `simulate` does it, streams spread over threads and merged.
+void BM_SimulateThreads(benchmark::State& state) {
+    Main::SetLogging(false);
+    const auto threads = static_cast<int>(state.range(0));
+    const std::int64_t spins = Simulator::STREAM_SPINS * 4 * threads;
+    for (auto _ : state) {
+        Simulator sim(Config(100, 4.5, spins, threads));
+        SimulateStats st = sim.Run();
+        benchmark::DoNotOptimize(st.paid);
+    }
+    state.SetItemsProcessed(state.iterations() * spins);
+    state.counters["spins_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * spins), benchmark::Counter::kIsRate);
+    state.counters["per_thread"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * spins) / threads, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimulateThreads)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace coral

@@ -1,0 +1,90 @@
+#pragma once
+// Plays a table the way the machine does: the real engine walked spin by spin, with play
+// time accruing per spin, win sequences paid out over many spins, surprise wins and schedule
+// rebuilds. The work is cut into streams of a fixed length, each a machine of its own with
+// its own seeded random source, so that a seed gives the same figures on any number of
+// threads: streams are merged in their order, and every figure is an exact integer sum.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "prob/ProbManage.h"
+
+namespace coral {
+
+struct SimulateConfig {
+    ProbManage::ProbInfo table;
+    int bet = 100;
+    std::int64_t spins = 0;
+    std::uint64_t seed = 0;
+    int threads = 1;
+    double secondsPerSpin = 0;
+    std::int64_t streamSpins = 0;  // 0: STREAM_SPINS; tests use short streams
+    // Walk runs of blank entries without calling into the engine (the same arithmetic,
+    // committed only when every entry taken is blank). Off only to prove it changes nothing.
+    bool fastBlanks = true;
+};
+
+// Everything one stream counts; Merge adds another stream's counts after its own.
+struct SimulateStats {
+    static constexpr int HISTOGRAM_POINTS = 20000;  // a single spin never pays more
+
+    std::int64_t spins = 0;
+    std::int64_t paid = 0;
+    unsigned long long paidSquaresHigh = 0;  // sum of squared payouts, as two 64-bit halves
+    unsigned long long paidSquaresLow = 0;
+    std::int64_t winningSpins = 0;
+    std::int64_t longestLosing = 0;
+    std::vector<std::uint64_t> histogram = std::vector<std::uint64_t>(HISTOGRAM_POINTS + 1, 0);
+    std::map<std::int64_t, std::uint64_t> above;  // payouts above the histogram, should any appear
+    std::vector<std::int64_t> batchPaid;          // per whole batch of BATCH_SPINS spins
+
+    // Win sequences: drawn value -> how often; lag in spins from drawing to last payment.
+    std::map<std::int64_t, std::uint64_t> sequences;
+    std::map<std::int64_t, std::uint64_t> lags;
+    std::int64_t surpriseWins = 0;
+    std::int64_t peakUnpaid = 0;
+    std::int64_t unpaidSpinSum = 0;  // unpaid balance summed over spins, for its mean
+    std::int64_t scheduleBuilds = 0;
+    std::int64_t entriesTaken = 0;
+
+    void AddSquare(std::int64_t v);
+    long double PaidSquares() const;
+    void Merge(const SimulateStats& other);
+    friend bool operator==(const SimulateStats&, const SimulateStats&) = default;
+};
+
+class Simulator {
+public:
+    static constexpr std::int64_t STREAM_SPINS = std::int64_t{1} << 22;
+    static constexpr std::int64_t BATCH_SPINS = std::int64_t{1} << 16;
+    // Seconds of play one spin takes in the game, from its reel timings: the last reel starts
+    // 0.5 s in, spins up for about 1.1 s, holds full speed 1.1 s, turns once more and slows
+    // over about 1.25 s; the spin then rests 0.5 s before the next. Wins add their highlight
+    // and count-up, which most spins do not have.
+    static constexpr double AVERAGE_SPIN_SECONDS = 4.5;
+
+    explicit Simulator(SimulateConfig config);
+
+    // Runs every stream; `done` (if given) counts spins as they finish, for progress reports.
+    SimulateStats Run(std::atomic<std::int64_t>* done = nullptr);
+    // One stream alone, as Run plays it.
+    SimulateStats RunStream(std::int64_t stream, std::int64_t spins, std::atomic<std::int64_t>* done = nullptr) const;
+
+    // The first schedule stream 0 builds, for plotting.
+    std::vector<ProbManage::Allot> FirstSchedule() const;
+
+    // Points per entry of freshly built schedules of `table`, averaged over `builds` builds:
+    // what balancing really gives, not what the table asks for.
+    static double ScheduleReturn(const ProbManage::ProbInfo& table, std::uint64_t seed, int builds);
+
+    static std::uint64_t StreamSeed(std::uint64_t seed, std::int64_t stream);
+
+    const SimulateConfig& Config() const { return m_Config; }
+
+private:
+    SimulateConfig m_Config;
+};
+
+}  // namespace coral

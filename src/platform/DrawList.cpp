@@ -1,0 +1,36 @@
+#include "platform/DrawList.h"
+
+#include <algorithm>
+
+#include "platform/GameObject.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+
+namespace coral {
+
+namespace {
+void Walk(const GameObject& obj, const Affine2& parent, std::vector<DrawItem>& out) {
+    if (!obj.ActiveInHierarchy() || obj.IsDestroyed()) return;
+    const Affine2 world = parent * obj.LocalMatrix();
+    for (const auto& c : obj.Components()) {
+        const auto* r = dynamic_cast<const Renderer*>(c.get());
+        if (r == nullptr || !r->Enabled()) continue;
+        out.push_back({r, world, r->SortingLayer(), r->SortingOrder(), out.size()});
+    }
+    for (const GameObject* child : obj.Children()) Walk(*child, world, out);
+}
+}  // namespace
+
+std::vector<DrawItem> CollectDrawList(const Scene& scene) {
+    std::vector<DrawItem> out;
+    for (const auto& obj : scene.Objects())
+        if (obj->Parent() == nullptr) Walk(*obj, Affine2{}, out);
+    std::stable_sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.nLayer != b.nLayer) return a.nLayer < b.nLayer;
+        if (a.nOrder != b.nOrder) return a.nOrder < b.nOrder;
+        return a.nSeq < b.nSeq;
+    });
+    return out;
+}
+
+}  // namespace coral

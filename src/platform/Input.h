@@ -1,0 +1,55 @@
+#pragma once
+// What the player did this frame: keys that went down, the pointer (mouse or a finger) in
+// logical screen pixels, and typed text. The back end fills it; the frame reads it.
+#include <bitset>
+#include <cstdint>
+#include <string>
+
+#include "platform/Math.h"
+
+namespace coral {
+
+enum class Key : std::uint8_t {
+    Unknown = 0,
+    Space, Return, Backspace, Escape, Tab,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+class Input {
+public:
+    bool GetKeyDown(Key k) const { return m_Down.test(Index(k)); }  // went down this frame
+    bool GetKey(Key k) const { return m_Held.test(Index(k)); }      // is held
+
+    // Pointer in logical pixels of the current resolution, origin top left, y down.
+    Vec2 PointerPosition() const { return m_vecPointer; }
+    bool PointerHeld() const { return m_bHeld; }
+    bool PointerPressed() const { return m_bPressed; }    // went down this frame
+    bool PointerReleased() const { return m_bReleased; }  // went up this frame
+    const std::string& TypedText() const { return m_strTyped; }  // UTF-8 typed this frame
+
+    // Fed by the back ends (and tests).
+    void PressKey(Key k);
+    void ReleaseKey(Key k);
+    void PointerDown(Vec2 logical);
+    void PointerMove(Vec2 logical) { m_vecPointer = logical; }
+    void PointerUp(Vec2 logical);
+    void AddText(const std::string& utf8) { m_strTyped += utf8; }
+    // Forgets what happened "this frame"; called after every frame.
+    void EndFrame();
+
+private:
+    static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+
+    std::bitset<static_cast<std::size_t>(Key::Count)> m_Down;
+    std::bitset<static_cast<std::size_t>(Key::Count)> m_Held;
+    Vec2 m_vecPointer{};
+    bool m_bHeld = false;
+    bool m_bPressed = false;
+    bool m_bReleased = false;
+    std::string m_strTyped;
+};
+
+}  // namespace coral

@@ -1,0 +1,43 @@
+#pragma once
+// A one-line text entry. A tap focuses it and brings up the platform's text input (the
+// soft keyboard on a phone); typed text and Backspace edit it, Return or a tap elsewhere
+// ends the entry. Every change of the text, typed or set, is reported once.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Label.h"
+
+namespace coral {
+
+class InputField : public Label {
+public:
+    using ChangeHandler = std::function<void(const std::string&)>;
+
+    InputField() { SetAlign(TextAlign::Center); }
+
+    void SetOnChanged(ChangeHandler handler) { m_fnChanged = std::move(handler); }
+    // Replaces the text; reports the change when the text differs.
+    void SetValue(std::string text);
+    void SetValueWithoutNotify(std::string text) { SetText(std::move(text)); }
+    std::size_t MaxLength() const { return m_nMaxLength; }
+    void SetMaxLength(std::size_t n) { m_nMaxLength = n; }
+    Vec2 BoxSize() const { return m_vecBox; }
+    void SetBoxSize(Vec2 box) { m_vecBox = box; }
+    bool Focused() const { return m_bFocused; }
+    void SetFocused(bool focused) { m_bFocused = focused; }
+
+    bool Contains(Vec2 scenePoint) const;
+    // Applies one frame of typing: text appended, then `backspaces` characters removed.
+    void Type(const std::string& utf8, int backspaces);
+
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<InputField>(*this); }
+
+private:
+    ChangeHandler m_fnChanged;
+    std::size_t m_nMaxLength = 32;  // in characters
+    Vec2 m_vecBox{240.0F, 56.0F};
+    bool m_bFocused = false;
+};
+
+}  // namespace coral

@@ -1,0 +1,52 @@
+#pragma once
+// Everything that draws: sprites and labels share the sorting rules. Draw order is the
+// sorting layer first (in the order the layers are listed), then the order within the
+// layer, then the scene's own order. The topmost layer, "UI", is drawn in screen space and
+// does not follow the camera, so a shaking camera leaves the buttons and labels still.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/BackendResource.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace coral {
+
+class SortingLayers {
+public:
+    static int IndexOf(std::string_view name);  // unknown names draw in "Default"
+    static const std::string& NameOf(int index);
+    static int UiIndex();
+    static const std::vector<std::string>& All();
+};
+
+class Renderer : public Component {
+public:
+    Renderer() : Component(Pass::None) {}
+    Renderer(const Renderer& other) : Component(other), m_Color(other.m_Color), m_nLayer(other.m_nLayer), m_nOrder(other.m_nOrder) {}
+
+    Color GetColor() const { return m_Color; }
+    void SetColor(Color c) { m_Color = c; }
+    void SetAlpha(float a) { m_Color.a = a; }
+
+    int SortingLayer() const { return m_nLayer; }
+    const std::string& SortingLayerName() const { return SortingLayers::NameOf(m_nLayer); }
+    void SetSortingLayer(std::string_view name) { m_nLayer = SortingLayers::IndexOf(name); }
+    int SortingOrder() const { return m_nOrder; }
+    void SetSortingOrder(int order) { m_nOrder = order; }
+
+    BackendResource* Cache() const { return m_pCache.get(); }
+    void SetCache(std::unique_ptr<BackendResource> cache) const { m_pCache = std::move(cache); }
+
+protected:
+    Color m_Color{};
+    int m_nLayer = 0;
+    int m_nOrder = 0;
+
+private:
+    mutable std::unique_ptr<BackendResource> m_pCache;  // not copied: a copy draws afresh
+};
+
+}  // namespace coral

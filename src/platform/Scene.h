@@ -1,0 +1,118 @@
+#pragma once
+// One loaded scene: its objects, the components in their execution order, the delayed
+// calls and routines, and the frame that drives them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Routine.h"
+
+namespace coral {
+
+class Component;
+class Engine;
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& GetEngine() const { return *m_pEngine; }
+    const std::string& Name() const { return m_strName; }
+
+    // A new, active object at the top level (or under parent).
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // A copy of a (usually hidden) template with its components and children, at the top
+    // level with the template's world position, or under parent with its local one.
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    // Marks the object and its children; they go at the end of the frame and get no more
+    // updates in the meantime.
+    void Destroy(GameObject& object);
+
+    // The first live object with the tag; nullptr when there is none.
+    GameObject* FindWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view name) const;  // any object, live or hidden
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return m_listObjects; }
+    std::vector<GameObject*> Roots() const;
+
+    // The camera whose position centres the view (nullptr: the view is centred on 0, 0).
+    GameObject* Camera() const { return m_pCamera; }
+    void SetCamera(GameObject* camera) { m_pCamera = camera; }
+
+    // The colour behind everything (the bars beside the screen stay black).
+    Color Background() const { return m_Background; }
+    void SetBackground(Color c) { m_Background = c; }
+
+    // Runs the creation steps of everything built so far; the engine calls it once when the
+    // scene becomes current.
+    void Activate();
+    bool IsActivated() const { return m_bActivated; }
+
+    // One frame: start steps, button events, updates, delayed calls, routines, animation,
+    // audio, then the destruction of what was destroyed.
+    void Tick(float dt, float unscaledDt);
+    std::uint64_t FrameCount() const { return m_nFrame; }
+    std::size_t LiveUpdateCount() const { return m_listUpdate.size(); }
+
+private:
+    friend class Component;
+    friend class GameObject;
+
+    struct Delayed {
+        Component* pOwner;
+        std::string strName;
+        float fRemain;
+        std::function<void()> fnCall;
+    };
+    struct Running {
+        Component* pOwner;
+        Routine routine;
+        std::uint64_t nStartFrame;
+    };
+
+    void Register(Component& c);
+    void ObjectWentLive(GameObject& object);
+    void ObjectWentDead(GameObject& object);
+    void RunAwake(Component& c);
+    void RunEnable(Component& c, bool live);
+    void MergePending();
+    void RunStarts();
+    void RunUpdates(float dt);
+    void RunDelayed(float dt);
+    void RunRoutines(float dt);
+    void FlushDestroyed();
+    void Resume(Routine::Handle h);
+    template <class Fn>
+    void Guard(Component& c, const char* step, Fn&& fn);
+
+    Engine* m_pEngine;
+    std::string m_strName;
+    std::vector<std::unique_ptr<GameObject>> m_listObjects;
+    std::vector<Component*> m_listUpdate;
+    std::vector<Component*> m_listAnimation;
+    std::vector<Component*> m_listAudio;
+    std::vector<Component*> m_listPending;       // registered, not yet in the pass lists
+    std::vector<Component*> m_listStartPending;  // awake, not yet started
+    std::vector<Delayed> m_listDelayed;
+    std::vector<Delayed> m_listDelayedNew;
+    std::vector<Running> m_listRoutines;
+    std::vector<GameObject*> m_listDestroy;
+    GameObject* m_pCamera = nullptr;
+    Color m_Background{0.0F, 0.0F, 0.0F, 1.0F};
+    std::uint64_t m_nSeq = 0;
+    std::uint64_t m_nFrame = 0;
+    bool m_bActivated = false;
+    bool m_bInDelayedPass = false;
+    bool m_bTearingDown = false;
+    bool m_bSortDirty = false;
+    int m_nBuilding = 0;  // inside Instantiate: creation steps wait for the whole copy
+    std::vector<Component*> m_listDeferredAwake;
+};
+
+}  // namespace coral

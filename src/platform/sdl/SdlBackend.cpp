@@ -1,0 +1,283 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+#include <utility>
+
+#include "platform/Engine.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlDraw.h"
+
+namespace coral {
+
+struct SdlBackend::Impl {
+    SdlOptions options;
+    SDL_Window* pWindow = nullptr;
+    SDL_Renderer* pRenderer = nullptr;
+    SDL_Surface* pTarget = nullptr;  // off-screen
+    std::unique_ptr<SdlDraw> pDraw;
+    std::unique_ptr<SdlAudio> pAudio;
+    Uint64 nLast = 0;
+    bool bTtf = false;
+    int nLogicalW = Screen::PORTRAIT_W;
+    int nLogicalH = Screen::PORTRAIT_H;
+
+    ~Impl() {
+        pDraw.reset();  // fonts before TTF_Quit
+        pAudio.reset();
+        if (pRenderer != nullptr) DestroyRenderer(pRenderer);
+        if (pTarget != nullptr) SDL_FreeSurface(pTarget);
+        if (pWindow != nullptr) SDL_DestroyWindow(pWindow);
+        if (bTtf) TTF_Quit();
+        SDL_Quit();
+    }
+
+    Letterbox Box() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(pRenderer, &w, &h);
+        return ComputeLetterbox(w, h, nLogicalW, nLogicalH);
+    }
+
+    // A window pixel of an event (window points) to a logical pixel.
+    Vec2 FromWindowPoint(float x, float y) const {
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(pWindow, &ww, &wh);
+        SDL_GetRendererOutputSize(pRenderer, &ow, &oh);
+        const float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0F;
+        const float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0F;
+        return WindowToLogical(Box(), {x * sx, y * sy});
+    }
+
+    // A window of the logical aspect that fits the desktop with a margin.
+    static std::pair<int, int> FittedSize(int logicalW, int logicalH) {
+        SDL_Rect usable{0, 0, 1280, 1024};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
+        const float scale = std::min({1.0F, 0.92F * static_cast<float>(usable.w) / static_cast<float>(logicalW),
+                                      0.92F * static_cast<float>(usable.h) / static_cast<float>(logicalH)});
+        return {std::max(1, static_cast<int>(static_cast<float>(logicalW) * scale)),
+                std::max(1, static_cast<int>(static_cast<float>(logicalH) * scale))};
+    }
+
+    void FitWindow(int logicalW, int logicalH) {
+        const auto [w, h] = FittedSize(logicalW, logicalH);
+        SDL_SetWindowSize(pWindow, w, h);
+        SDL_SetWindowPosition(pWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+};
+
+SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : m_pImpl(std::move(impl)) {}
+SdlBackend::~SdlBackend() = default;
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<SdlBackend> {
+        if (error != nullptr) *error = why;
+        return nullptr;
+    };
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    const Uint32 systems = options.bOffscreen ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (SDL_Init(systems) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+    if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    impl->bTtf = true;
+
+    if (options.bOffscreen) {
+        impl->pTarget = SDL_CreateRGBSurfaceWithFormat(0, impl->nLogicalW, impl->nLogicalH, 32, SDL_PIXELFORMAT_RGBA32);
+        if (impl->pTarget == nullptr) return fail(std::string("cannot make an off-screen surface: ") + SDL_GetError());
+        impl->pRenderer = SDL_CreateSoftwareRenderer(impl->pTarget);
+        if (impl->pRenderer == nullptr) return fail(std::string("cannot make a software renderer: ") + SDL_GetError());
+    } else {
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+        // Created at its final size: without a window manager a later resize or move may
+        // never be honoured.
+        int w = options.nWindowW, h = options.nWindowH;
+        if (w <= 0 || h <= 0) std::tie(w, h) = Impl::FittedSize(impl->nLogicalW, impl->nLogicalH);
+        impl->pWindow = SDL_CreateWindow("Coral Reels", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (impl->pWindow == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
+        impl->pRenderer = SDL_CreateRenderer(impl->pWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (impl->pRenderer == nullptr) impl->pRenderer = SDL_CreateRenderer(impl->pWindow, -1, 0);
+        if (impl->pRenderer == nullptr) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+        SDL_StopTextInput();
+        if (options.bAudio) {
+            std::string why;
+            impl->pAudio = SdlAudio::Open(&why);
+            if (!impl->pAudio) std::fprintf(stderr, "no audio device (%s): the game runs silent\n", why.c_str());
+        }
+    }
+    SDL_SetRenderDrawBlendMode(impl->pRenderer, SDL_BLENDMODE_BLEND);
+    impl->pDraw = std::make_unique<SdlDraw>(options.strFont.empty() ? DefaultFontPath() : options.strFont);
+    impl->nLast = SDL_GetPerformanceCounter();
+    return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
+}
+
+const char* SdlBackend::Name() const { return m_pImpl->options.bOffscreen ? "sdl-offscreen" : "sdl"; }
+
+namespace {
+Key MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_TAB: return Key::Tab;
+        default: return Key::Unknown;
+    }
+}
+}  // namespace
+
+void SdlBackend::PollEvents(Engine& engine) {
+    Input& input = engine.GetInput();
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING: engine.RequestQuit(); break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat == 0) input.PressKey(MapKey(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP: input.ReleaseKey(MapKey(e.key.keysym.sym)); break;
+            case SDL_TEXTINPUT: input.AddText(e.text.text); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                // Touches arrive as finger events below; their mouse echo would press twice.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_pImpl->pWindow == nullptr)
+                    break;
+                const Vec2 p = m_pImpl->FromWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    input.PointerDown(p);
+                else
+                    input.PointerUp(p);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && m_pImpl->pWindow != nullptr)
+                    input.PointerMove(m_pImpl->FromWindowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                if (m_pImpl->pRenderer == nullptr) break;
+                int ow = 0, oh = 0;
+                SDL_GetRendererOutputSize(m_pImpl->pRenderer, &ow, &oh);
+                const Vec2 p = WindowToLogical(m_pImpl->Box(), {e.tfinger.x * static_cast<float>(ow), e.tfinger.y * static_cast<float>(oh)});
+                if (e.type == SDL_FINGERDOWN)
+                    input.PointerDown(p);
+                else if (e.type == SDL_FINGERUP)
+                    input.PointerUp(p);
+                else
+                    input.PointerMove(p);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+float SdlBackend::FrameTime() {
+    if (m_pImpl->options.bOffscreen) return 1.0F / 60.0F;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - m_pImpl->nLast) / freq;
+    // Without a working vsync (a virtual display) the loop would spin; hold it near 60 Hz.
+    constexpr double MIN_FRAME = 1.0 / 62.0;
+    if (dt < MIN_FRAME) {
+        SDL_Delay(static_cast<Uint32>((MIN_FRAME - dt) * 1000.0));
+        now = SDL_GetPerformanceCounter();
+        dt = static_cast<double>(now - m_pImpl->nLast) / freq;
+    }
+    m_pImpl->nLast = now;
+    return static_cast<float>(std::min(dt, static_cast<double>(m_pImpl->options.fMaxFrame)));
+}
+
+void SdlBackend::Render(Engine& engine) {
+    if (m_pImpl->pWindow == nullptr) return;  // off-screen frames are drawn only when saved
+    m_pImpl->pDraw->DrawFrame(m_pImpl->pRenderer, engine, m_pImpl->Box());
+    SDL_RenderPresent(m_pImpl->pRenderer);
+}
+
+AudioOutput* SdlBackend::Audio() { return m_pImpl->pAudio.get(); }
+
+void SdlBackend::ApplyScreen(const Screen& screen) {
+    const bool resized = screen.Width() != m_pImpl->nLogicalW || screen.Height() != m_pImpl->nLogicalH;
+    m_pImpl->nLogicalW = screen.Width();
+    m_pImpl->nLogicalH = screen.Height();
+    const char* orientation = "Portrait";
+    switch (screen.GetOrientation()) {
+        case Orientation::Portrait: orientation = "Portrait"; break;
+        case Orientation::PortraitUpsideDown: orientation = "PortraitUpsideDown"; break;
+        case Orientation::LandscapeLeft: orientation = "LandscapeLeft"; break;
+        case Orientation::LandscapeRight: orientation = "LandscapeRight"; break;
+    }
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, screen.AutoRotation() ? "Portrait PortraitUpsideDown LandscapeLeft LandscapeRight" : orientation);
+    if (screen.NeverSleep())
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+    if (m_pImpl->pWindow == nullptr) {
+        if (resized) {
+            // The off-screen target follows the resolution, so a screenshot is the screen.
+            SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, m_pImpl->nLogicalW, m_pImpl->nLogicalH, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_Renderer* renderer = target != nullptr ? SDL_CreateSoftwareRenderer(target) : nullptr;
+            if (renderer == nullptr) {
+                if (target != nullptr) SDL_FreeSurface(target);
+                return;
+            }
+            // Textures made for the old renderer are remade on the new one when drawn.
+            DestroyRenderer(m_pImpl->pRenderer);
+            SDL_FreeSurface(m_pImpl->pTarget);
+            m_pImpl->pRenderer = renderer;
+            m_pImpl->pTarget = target;
+        }
+        return;
+    }
+    const bool full = screen.FullScreen() && m_pImpl->options.bAllowFullScreen;
+    SDL_SetWindowFullscreen(m_pImpl->pWindow, full ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0U);
+    if (!full && resized) m_pImpl->FitWindow(m_pImpl->nLogicalW, m_pImpl->nLogicalH);
+}
+
+void SdlBackend::SetTextInput(bool on) {
+    if (m_pImpl->pWindow == nullptr) return;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void SdlBackend::MoveToBackground() {
+    if (m_pImpl->pWindow != nullptr) SDL_MinimizeWindow(m_pImpl->pWindow);
+}
+
+bool SdlBackend::SaveScreenshot(Engine& engine, const std::string& file, std::string* error) {
+    if (m_pImpl->pTarget == nullptr) {
+        if (error != nullptr) *error = "screenshots are taken by the off-screen back end";
+        return false;
+    }
+    m_pImpl->pDraw->DrawFrame(m_pImpl->pRenderer, engine, m_pImpl->Box());
+    SDL_RenderPresent(m_pImpl->pRenderer);
+    if (IMG_SavePNG(m_pImpl->pTarget, file.c_str()) != 0) {
+        if (error != nullptr) *error = "cannot write " + file + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> SdlBackend::PrefPath() {
+    char* path = SDL_GetPrefPath("Coral", "CoralReels");
+    if (path == nullptr) return std::nullopt;
+    std::filesystem::path result(path);
+    SDL_free(path);
+    return result;
+}
+
+}  // namespace coral

@@ -1,0 +1,56 @@
+#pragma once
+// The SDL2 back end: a resizable window with vsync, or an off-screen software renderer for
+// screenshots; keyboard, mouse and touch; SDL2_mixer sound when there is a device. This
+// header keeps SDL to itself so the game's programs can hold one without including SDL.
+//
+// Destroy the Engine before this back end: the textures of its images belong to the
+// renderer this back end owns.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Backend.h"
+
+namespace coral {
+
+struct SdlOptions {
+    bool bOffscreen = false;     // draw into memory at the logical size; no window, no sound
+    int nWindowW = 0;            // 0: fit the desktop
+    int nWindowH = 0;
+    bool bAllowFullScreen = false;  // honour the game's full-screen request on a desktop
+    bool bAudio = true;
+    float fMaxFrame = 0.1F;      // a stall never advances the game by more than this
+    std::string strFont;         // empty: DefaultFontPath()
+};
+
+class SdlBackend : public Backend {
+public:
+    // nullptr and *error when SDL cannot start (no display for a window, for instance).
+    static std::unique_ptr<SdlBackend> Create(const SdlOptions& options, std::string* error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    const char* Name() const override;
+    void PollEvents(Engine& engine) override;
+    float FrameTime() override;
+    void Render(Engine& engine) override;
+    AudioOutput* Audio() override;
+    void ApplyScreen(const Screen& screen) override;
+    void SetTextInput(bool on) override;
+    void MoveToBackground() override;
+
+    // Draws the current frame off-screen and writes it as PNG.
+    bool SaveScreenshot(Engine& engine, const std::string& file, std::string* error);
+
+    // The system's per-user writable folder for the game (SDL_GetPrefPath).
+    static std::optional<std::filesystem::path> PrefPath();
+
+private:
+    struct Impl;
+    explicit SdlBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_pImpl;
+};
+
+}  // namespace coral

@@ -1,0 +1,216 @@
+// Bringing a freshly placed schedule to the table's figures: every top-up window pays at
+// least its cut, and the whole schedule pays the table's return per entry.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "prob/ProbManage.h"
+
+namespace coral {
+
+namespace {
+
+std::size_t Z(int v) { return static_cast<std::size_t>(v); }
+
+std::int32_t Wrap32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+int TruncateToInt(float f) {
+    if (std::isnan(f)) return 0;
+    if (f >= 2147483648.0F) return std::numeric_limits<int>::max();
+    if (f <= -2147483648.0F) return std::numeric_limits<int>::min();
+    return static_cast<int>(f);
+}
+
+// The least a window must pay: m_nForcePer percent of its stake, the stake being a 32-bit
+// product as the table stores it, the percentage taken in single precision.
+int WindowCut(const ProbManage::ProbInfo& t) {
+    const float stake = static_cast<float>(Wrap32(t.m_nForceMoney, 10000));
+    return TruncateToInt(stake * static_cast<float>(t.m_nForcePer) / 100.0F);
+}
+
+// Every value a top-up win can take: a star of 1 to 4 hits, a seven or a bar of up to 5.
+constexpr std::array<int, 11> kTopUpValues = {20000,  40000,  60000,  80000,  100000, 150000,
+                                              200000, 250000, 300000, 400000, 500000};
+
+bool IsTopUpValue(int point) {
+    for (int v : kTopUpValues)
+        if (v == point) return true;
+    return false;
+}
+
+}  // namespace
+
+void ProbManage::ProcForce(int index) {
+    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
+    const ProbInfo& t = *m_Prob[Z(index)];
+    const int window = Wrap32(t.m_nForceMoney, 100);
+    if (window < 1) return;  // Make has said so
+    const int cut = WindowCut(t);
+    const int n = ScheduleLength();
+    auto flag = [&](int w) {
+        if (w >= 0 && Z(w) < m_bForcePattern.size()) m_bForcePattern[Z(w)] = true;
+    };
+    std::int64_t sum = 0;
+    int boundary = window;  // the next i > 0 that is a multiple of the window
+    // The hot loop of the build: read through plain pointers, refreshed after a top-up.
+    const std::uint32_t* slots = m_listAllot.data();
+    const Allot* records = m_Records.data();
+    for (int i = 0; i < n; ++i) {
+        const Allot& e = records[slots[i]];
+        const std::int64_t value = std::int64_t{e.nPoint} * e.nAllot;
+        sum += e.nType < 100 ? value : 0;
+        if (i == boundary) {
+            boundary = i > n - window ? n : i + window;
+            if (cut - sum >= 5000) {
+                flag((i - window) / window);
+                PutNewRecord(i, GetCloseAllot(static_cast<int>(cut - sum), cut, 1));
+                slots = m_listAllot.data();
+                records = m_Records.data();
+            }
+            sum = 0;
+        }
+    }
+    if (n > 0 && cut - sum >= 5000) {
+        flag((n - window) / window);
+        PutNewRecord(n - 1, GetCloseAllot(static_cast<int>(cut - sum), cut, 1));
+    }
+}
+
+ProbManage::Allot ProbManage::GetCloseAllot(int point, int cut, int force) {
+    (void)force;  // the top-up is its only caller, always forcing
+    Rng g = Random().ClockSeeded();
+    const int requested = point;
+    // A search that already ran this many steps is one that cannot end: no reachable value lies
+    // on its way. Honest searches end within about 600 steps.
+    constexpr int kMaxSteps = 5000;
+    for (int step = 0;; ++step) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            int type = 7;
+            if (point >= 100000) type = Random().Range(0, 2) == 1 ? 3 : 5;
+            const int hits = g.Next(5) + 1;
+            if (static_cast<std::int64_t>(GetPoint(type - 1)) * hits == point) return GetAllot(type, hits, 1);
+        }
+        const int before = point;
+        const int move = (point % 5000 == 0) ? 5000 : 1000;
+        if (point < 5 * GetPoint(0)) {
+            point = point > std::numeric_limits<int>::max() - move ? std::numeric_limits<int>::max() : point + move;
+        } else {
+            point -= move;
+        }
+        if (point > cut) point = cut;
+        // Above the largest value the search can only wander; stuck at an unreachable cut it
+        // can only stand still.
+        const bool hopeless = point > kTopUpValues.back() || (point == before && !IsTopUpValue(point));
+        if (!hopeless && step < kMaxSteps) continue;
+
+        // The nearest value the top-up can have: the smallest at or above the request within
+        // the cut, else the largest within the cut, else the smallest there is.
+        int value = 0;
+        for (int v : kTopUpValues)
+            if (v >= requested && v <= cut) {
+                value = v;
+                break;
+            }
+        if (value == 0)
+            for (int v : kTopUpValues)
+                if (v <= cut) value = v;
+        if (value == 0) value = kTopUpValues.front();
+        const int type = value < 100000 ? 7 : (value % 100000 == 0 ? 3 : 5);
+        const int hits = value / GetPoint(type - 1);
+        LogGuard("table ", m_Info.m_nFileIndex, " top-up of ", requested, " cannot be reached under the window cut ",
+                     cut, ", a win of ", value, " is placed instead");
+        return GetAllot(type, hits, 1);
+    }
+}
+
+bool ProbManage::IsExistForceProb(int index, int prob_index) const {
+    if (prob_index < 0 || prob_index >= TableCount() || m_Prob[Z(prob_index)] == nullptr) return false;
+    const int window = Wrap32(m_Prob[Z(prob_index)]->m_nForceMoney, 100);
+    if (window < 1 || index < 0) return false;
+    const auto w = Z(index / window);
+    return w < m_bForcePattern.size() && m_bForcePattern[w];
+}
+
+void ProbManage::ProcForceProb(int index) {
+    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
+    const ProbInfo& t = *m_Prob[Z(index)];
+    const int n = ScheduleLength();
+    if (n == 0) return;
+    // Which slots pay, one bit each: most draws land on a blank, and the bit answers that
+    // without a trip to the record.
+    auto& paying = m_PointBits;
+    paying.assign(Z(n / 64 + 1), 0);
+    std::int64_t total = 0;
+    {
+        const std::uint32_t* slots = m_listAllot.data();
+        const Allot* records = m_Records.data();
+        std::uint64_t* bits = paying.data();
+        for (int i = 0; i < n; ++i) {
+            const Allot& e = records[slots[i]];
+            const bool big = e.nType >= 1 && e.nType <= 99;
+            total += big ? std::int64_t{e.nPoint} * e.nAllot : e.nPoint;
+            bits[i >> 6] |= std::uint64_t{e.nPoint != 0} << (i & 63);
+        }
+    }
+    auto pays = [&paying](int p) { return (paying[Z(p / 64)] >> (p % 64)) & 1U; };
+    auto setPays = [&paying](int p, bool on) {
+        const std::uint64_t bit = std::uint64_t{1} << (p % 64);
+        if (on) {
+            paying[Z(p / 64)] |= bit;
+        } else {
+            paying[Z(p / 64)] &= ~bit;
+        }
+    };
+    const std::int64_t target = std::int64_t{t.m_nForceProb} * n;
+    const std::int64_t tolerance = n;
+
+    Rng g = Random().ClockSeeded();
+    // Removals reset the pass counter, so a table whose wins are all far larger than the
+    // tolerance could trade wins back and forth for ever; this many steps is plenty otherwise.
+    const std::int64_t maxSteps = 4 * std::int64_t{n} + 100000;
+    std::int64_t steps = 0;
+    int pass = 0;
+    while (pass <= 999 && std::llabs(total - target) > tolerance) {
+        if (++steps > maxSteps) {
+            LogGuard("table ", index, " balancing stopped after ", maxSteps, " steps at ", total, " against ", target,
+                         " +- ", tolerance);
+            return;
+        }
+        if (total > target) {
+            for (int d = 0; d < 1000; ++d) {
+                const int p = g.Next(n);
+                if (!pays(p) || IsExistForceProb(p, index)) continue;
+                total -= EntryValue(Entry(p));
+                PutNewRecord(p, Allot{});
+                setPays(p, false);
+                pass = 0;
+                break;
+            }
+        } else {
+            if (m_listBigBingo.empty()) {
+                LogGuard("table ", index, " has no big win to add, the schedule pays ", total, " against ", target,
+                             " +- ", tolerance);
+                return;
+            }
+            for (int d = 0; d < 1000; ++d) {
+                const int p = g.Next(n);
+                if (pays(p) || IsExistForceProb(p, index)) continue;
+                if (Entry(p).nType != 0) continue;
+                const int q = g.Next(static_cast<int>(m_listBigBingo.size()));
+                const std::uint32_t record = m_listBigBingo[Z(q)];
+                PutPoolRecord(p, record);
+                const Allot& added = m_Records[record];
+                setPays(p, added.nPoint != 0);
+                total += std::int64_t{added.nPoint} * added.nAllot;
+                break;
+            }
+        }
+        ++pass;
+    }
+}
+
+}  // namespace coral

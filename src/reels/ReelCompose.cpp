@@ -1,0 +1,470 @@
+#include "reels/ReelCompose.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "platform/Console.h"
+#include "platform/Random.h"
+#include "reels/BoundedSearch.h"
+#include "reels/ReelSearchTable.h"
+#include "shell/Main.h"
+
+namespace coral {
+
+namespace {
+
+constexpr int Wrap18(int p) {
+    int w = p % Define::REEL_LINE_COUNT;
+    return w < 0 ? w + Define::REEL_LINE_COUNT : w;
+}
+
+constexpr std::size_t U(int i) { return static_cast<std::size_t>(i); }
+
+// A re-spun reel must not already show a big symbol, nor the symbol it will land on.
+bool BadTemporary(int reel, int q, int final) {
+    if (q == final) return true;
+    int m = Define::GetReel(reel, q + 1);
+    return m <= Define::REEL_SEVEN || m == Define::GetReel(reel, final + 1);
+}
+
+std::string FloatText(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
+
+// The raw totals (before the half-pay rule) that the evaluation turns into `t`.
+int RawTotals(int t, bool half, int (&raw)[2]) {
+    int n = 0;
+    for (std::int64_t r : {std::int64_t{t}, std::int64_t{t} * 2}) {
+        if (r < 0 || r > ReelSearchTable::MAX_RAW) continue;
+        auto ri = static_cast<int>(r);
+        int paid = (ri >= 5000 && half) ? ri / 2 : ri;
+        if (paid == t && (n == 0 || raw[0] != ri)) raw[n++] = ri;
+    }
+    return n;
+}
+
+// The accepted sets of a low-search shape for a target, and their joint weight.
+struct LowTarget {
+    ReelSearchTable::WeightedSet set[2];
+    int count = 0;
+    std::uint32_t total = 0;
+    double p = 0.0;
+};
+
+LowTarget FindLow(int shape, int target, bool half) {
+    const auto& table = ReelSearchTable::Get();
+    LowTarget r;
+    int raw[2];
+    int n = RawTotals(target, half, raw);
+    for (int i = 0; i < n; ++i) {
+        auto set = table.LowSet(shape, raw[i]);
+        if (set.Total() == 0) continue;
+        r.set[r.count++] = set;
+        r.total += set.Total();
+    }
+    r.p = static_cast<double>(r.total) / static_cast<double>(table.LowDenominator(shape));
+    return r;
+}
+
+Layout PickLow(const LowTarget& t, Rng& rng) {
+    auto w = static_cast<std::uint32_t>(rng.Next(static_cast<int>(t.total)));
+    for (int i = 0; i < t.count; ++i) {
+        const auto& set = t.set[i];
+        if (w < set.Total()) {
+            auto at = std::upper_bound(set.upTo.begin(), set.upTo.end(), w) - set.upTo.begin();
+            return LineEval::LayoutAt(set.layout[static_cast<std::size_t>(at)]);
+        }
+        w -= set.Total();
+    }
+    return LineEval::LayoutAt(t.set[t.count - 1].layout.back());
+}
+
+}  // namespace
+
+ReelCompose::ReelCompose(const ProbManage& prob, ReelComposeHost& host, RandomSource& random)
+    : m_Prob(prob), m_Host(host), m_Random(random) {}
+
+void ReelCompose::Prepare() {
+    LineEval warm;
+    warm.CalcPoint(Layout{}, false);
+    ReelSearchTable::Get();
+}
+
+int ReelCompose::R(int a, int b) { return m_Random.Range(a, b); }
+
+int ReelCompose::GetReelIndex(int line, int type) {
+    for (int i = 0; i < Define::REEL_LINE_COUNT; ++i)
+        if (Define::GetReel(line, i) == type) return i;
+    return -1;
+}
+
+void ReelCompose::ClearRecord() {
+    for (auto& line : m_bBingoLine) line = false;
+    for (auto& reel : m_bBingoReel)
+        for (auto& cell : reel) cell = false;
+}
+
+ReelCompose::Middle ReelCompose::CountMiddle(const Layout& l) {
+    Middle m;
+    for (int k = 0; k < Define::REEL_COUNT; ++k) {
+        int s = Define::GetReel(k, l[U(k)] + 1);
+        if (s == Define::REEL_BAR) ++m.bars;
+        if (s == Define::REEL_SEVEN) ++m.sevens;
+        if (s == Define::REEL_JOKER) ++m.jokers;
+        if (s == Define::REEL_STAR) ++m.stars;
+        if (s <= Define::REEL_SEVEN) {
+            ++m.noted;
+            m.notedMask |= 1U << static_cast<unsigned>(k);
+        }
+    }
+    return m;
+}
+
+// ---- composition entry ------------------------------------------------------------------
+
+void ReelCompose::Compose(Allot& allot) {
+    m_nThunderIndex = -1;
+    m_nBigBingoReel = -1;
+    m_nBingoCount = 0;
+    m_nChangeEventIndex = {-1, -1};
+    ComposeFinal(allot);
+    ComposeEvents(allot);
+}
+
+void ReelCompose::ComposeFinal(Allot& allot) {
+    if (allot.nType <= 0) {
+        int r = m_Host.ProcRepeatPrev();
+        m_nReelResult = r != 0 ? SetReelRepeatPrev(r) : SetReelResult(allot.nPoint, allot.nThunder);
+    } else {
+        m_nReelResult = SetReelResult(allot);
+    }
+}
+
+void ReelCompose::ComposeEvents(const Allot& allot) {
+    if (Main::IsLogging()) {
+        Main::Log("GetAllot point(" + std::to_string(allot.nPoint) + ") allot(" + std::to_string(allot.nAllot) +
+                  ") type(" + std::to_string(allot.nType) + " bingo_reel(" + std::to_string(m_nBigBingoReel) +
+                  ")) prob(False) time(" + FloatText(m_Host.GetPlayTime()) + ")");
+    }
+    m_nPlayReel = m_nReelResult;
+    if (allot.nType == 3 || allot.nType == 5) {
+        // A bar or seven four of a kind at night may be shown as a submarine and thunder bonus.
+        if (m_Host.IsNight() && GetJokerCount(m_nPlayReel) <= 2 && R(0, 100) < 70) {
+            SetSubmarineReel(allot.nType);
+            SetThunderReel();
+        }
+    } else if (m_bMissile) {
+        if (allot.nType < 100) {
+            SetThunderReel();
+        } else {
+            SetSubmarineReel(allot.nType);
+            SetThunderReel();
+        }
+    }
+    m_bMissile = false;
+    m_nCallResult = -1;
+}
+
+// ---- hands ------------------------------------------------------------------------------
+
+Layout ReelCompose::SetReelResult(Allot& allot) {
+    m_stTrace = {};
+    if (allot.nType <= 0) return SetReelResult(allot.nPoint, allot.nThunder);
+    if (allot.nType <= 99) return SetBigResult(allot);
+    return m_Search == Search::FAST ? SetLowResultFast(allot) : SetLowResultPlain(allot);
+}
+
+Layout ReelCompose::SetBigResult(const Allot& allot) {
+    m_stTrace.kind = Trace::Kind::BIG;
+    m_stTrace.nAttempts = 1;
+    ClearRecord();
+    const int a = R(0, 2);
+    const int s = (allot.nType - 1) / 2;
+    const bool odd = allot.nType % 2 != 0;
+    Layout l{};
+    bool shown = false;
+    for (int k = 0; k < Define::REEL_COUNT; ++k) {
+        int c = R(0, 3);
+        int sym = (c != 0 || (k == 3 && !shown)) ? s : Define::REEL_JOKER;
+        if (sym == s) shown = true;
+        int p = GetReelIndex(k, sym);
+        l[U(k)] = Wrap18(odd ? p - 1 : (a == 1 ? p : p - 2));
+    }
+    // Paid as it stands: an incidental win on another line is the player's.
+    m_nResultPoint = CalcPoint(l, Half());
+    return l;
+}
+
+void ReelCompose::LowTryOver(Allot& allot) {
+    if (Main::IsLogging()) Main::Log("try over " + std::to_string(allot.nPoint) + " " + std::to_string(allot.nType));
+    m_Host.OnButton(1);
+    // Fall back to the one hand every strip can show: a single sea squirt off the middle line.
+    allot.nAllot = 1;
+    allot.nType = 111;
+    allot.nPoint = 100;
+    ++m_stTrace.nTryOver;
+}
+
+namespace {
+void LogLow(const ProbManage::Allot& allot, int s) {
+    if (!Console::Enabled()) return;
+    Console::Write("set low org(" + std::to_string(allot.nType) + ") type(" + std::to_string(s) + ") count(" +
+                   std::to_string(allot.nAllot) + ") point(" + std::to_string(allot.nPoint) + ")");
+}
+}  // namespace
+
+Layout ReelCompose::SetLowResultFast(Allot& allot) {
+    m_stTrace.kind = Trace::Kind::LOW;
+    ClearRecord();
+    const int s = (allot.nType - 100) / 2 + 1;
+    LogLow(allot, s);
+
+    LowTarget target = FindLow(ReelSearchTable::LowShape(s, allot.nType % 2 != 0, allot.nAllot), allot.nPoint, Half());
+    std::int64_t failures = BoundedSearch::Failures(target.p, m_Random.Shared());
+    if (failures < LOW_TRIES) {
+        m_stTrace.nAttempts = failures + 1;
+    } else {
+        LowTryOver(allot);
+        target = FindLow(ReelSearchTable::LowShape(s, allot.nType % 2 != 0, allot.nAllot), allot.nPoint, Half());
+        // Every symbol, even one on no strip, can be shown beside a lone sea squirt, so this
+        // stretch ends (the search tables' tests hold that).
+        failures = BoundedSearch::Failures(target.p, m_Random.Shared());
+        for (std::int64_t i = 0; i < failures; ++i) LowTryOver(allot);
+        m_stTrace.nAttempts = LOW_TRIES + failures + 1;
+    }
+    if (allot.nThunder == 1) m_bMissile = true;
+    Layout l = PickLow(target, m_Random.Shared());
+    m_nResultPoint = CalcPoint(l, Half());
+    return l;
+}
+
+Layout ReelCompose::SetLowResultPlain(Allot& allot) {
+    m_stTrace.kind = Trace::Kind::LOW;
+    ClearRecord();
+    const int s = (allot.nType - 100) / 2 + 1;
+    LogLow(allot, s);
+    std::int64_t failures = 0;
+    for (;;) {
+        ++m_stTrace.nAttempts;
+        const int b = R(0, 2);
+        unsigned freeMask = 0;
+        switch (allot.nAllot) {
+            case 1: freeMask = 0b0110U | (R(0, 2) == 1 ? 0b0001U : 0b1000U); break;
+            case 2: freeMask = R(0, 2) == 1 ? 0b0011U : 0b1100U; break;
+            case 3: freeMask = R(0, 2) == 1 ? 0b0001U : 0b1000U; break;
+            default: break;
+        }
+        Layout l{};
+        bool shown = false;
+        for (int k = 0; k < Define::REEL_COUNT; ++k) {
+            if (freeMask & (1U << static_cast<unsigned>(k))) {
+                l[U(k)] = R(0, 18);
+            } else {
+                int d = R(0, 5);
+                int sym = (d != 0 || (k == 3 && !shown)) ? s : Define::REEL_JOKER;
+                if (sym == s) shown = true;
+                l[U(k)] = GetReelIndex(k, sym);
+            }
+        }
+        const int shift = allot.nType % 2 == 0 ? -1 : (b == 1 ? 0 : -2);
+        for (auto& p : l) p = Wrap18(p + shift);
+        if (allot.nThunder == 1) m_bMissile = true;
+        int r = CalcPoint(l, Half());
+        if (r == allot.nPoint) {
+            m_nResultPoint = r;
+            return l;
+        }
+        ++failures;
+        if (failures >= LOW_TRIES) LowTryOver(allot);
+    }
+}
+
+// ---- blank outcomes ---------------------------------------------------------------------
+
+Layout ReelCompose::SetReelResult(int point, int thunder) {
+    m_stTrace = {};
+    m_stTrace.kind = Trace::Kind::POINT;
+    return m_Search == Search::FAST ? SetPointResultFast(point, thunder) : SetPointResultPlain(point, thunder);
+}
+
+void ReelCompose::PointTryOver3(int t) {
+    if (Main::IsLogging()) Main::Log("try over3 " + std::to_string(t));
+    m_Host.OnButton(1);
+    ++m_stTrace.nTryOver3;
+}
+
+void ReelCompose::ThunderTeaser(const Layout& l, int h) {
+    if (h != 1) return;
+    if (m_Prob.m_bEvent && !m_Prob.m_bEnableMissile) return;
+    Middle m = CountMiddle(l);
+    bool pair = (m.bars >= 1 && m.jokers + m.bars == 2) || (m.sevens >= 1 && m.jokers + m.sevens == 2);
+    if (!pair || m.noted != 2) return;
+    // Two of a big symbol showing: the thunder strikes one of the other two reels.
+    m_bMissile = true;
+    do {
+        m_nThunderIndex = R(0, 4);
+    } while (m.notedMask & (1U << static_cast<unsigned>(m_nThunderIndex)));
+}
+
+Layout ReelCompose::SetPointResultFast(int point, int thunder) {
+    const auto& table = ReelSearchTable::Get();
+    const bool half = Half();
+    int t = point;
+    int h = thunder;
+    std::int64_t attempts = 0;
+
+    // One bounded stretch of the search with fixed rules: the accepted layouts are uniform
+    // over the accepting set, found or not with the chance the try count gives.
+    auto stretch = [&](int target, int hh, std::int64_t tries, Layout& out) {
+        std::span<const std::int32_t> sets[4];
+        int count = 0;
+        std::size_t total = 0;
+        int raw[2];
+        int n = RawTotals(target, half, raw);
+        for (int pair = 0; pair < 2; ++pair) {
+            if ((hh == 0 && pair == 1) || (hh == 1 && pair == 0)) continue;
+            for (int i = 0; i < n; ++i) {
+                auto set = table.PointSet(pair, raw[i]);
+                if (set.empty()) continue;
+                sets[count++] = set;
+                total += set.size();
+            }
+        }
+        double p = static_cast<double>(total) / LineEval::LAYOUT_COUNT;
+        std::int64_t failures = BoundedSearch::Failures(p, m_Random.Shared());
+        if (failures >= tries) {
+            attempts += tries;
+            return false;
+        }
+        attempts += failures + 1;
+        auto pick = static_cast<std::size_t>(R(0, static_cast<int>(total)));
+        for (int i = 0; i < count; ++i) {
+            if (pick < sets[i].size()) {
+                out = LineEval::LayoutAt(sets[i][pick]);
+                break;
+            }
+            pick -= sets[i].size();
+        }
+        return true;
+    };
+
+    Layout l{};
+    bool found = false;
+    if (h != 0) {
+        found = stretch(t, h, POINT_THUNDER_TRIES, l);
+        if (!found) h = 0;
+    }
+    if (!found) found = stretch(t, 0, POINT_TRIES - attempts, l);
+    if (!found) {
+        // Every try from here on gives up on the target first.
+        PointTryOver3(t);
+        h = 0;
+        t = 0;
+        while (!stretch(0, 0, 1, l)) PointTryOver3(t);
+    }
+    m_stTrace.nAttempts = attempts;
+    m_bMissile = false;
+    ClearRecord();
+    m_nResultPoint = CalcPoint(l, half);
+    ThunderTeaser(l, h);
+    return l;
+}
+
+Layout ReelCompose::SetPointResultPlain(int point, int thunder) {
+    int t = point;
+    int h = thunder;
+    for (std::int64_t attempt = 1;; ++attempt) {
+        m_stTrace.nAttempts = attempt;
+        m_bMissile = false;
+        ClearRecord();
+        if (attempt > POINT_THUNDER_TRIES) h = 0;
+        if (attempt > POINT_TRIES) {
+            PointTryOver3(t);
+            h = 0;
+            t = 0;
+        }
+        Layout l{R(0, 18), R(0, 18), R(0, 18), R(0, 18)};
+        if (l[0] == 4 && l[1] == 9) continue;
+        Middle m = CountMiddle(l);
+        if (m.jokers + m.bars > 2 || m.jokers + m.sevens > 2) continue;
+        bool pair = m.jokers + m.bars == 2 || m.jokers + m.sevens == 2;
+        if (h == 0 && pair) continue;
+        if (h == 1 && !pair) continue;
+        if (m.jokers + m.stars == 3) continue;
+        int r = CalcPoint(l, Half());
+        if (r != t || (m_nBigBingoReel >= Define::REEL_JOKER && m_nBigBingoReel <= Define::REEL_SEVEN)) continue;
+        m_nResultPoint = r;
+        ThunderTeaser(l, h);
+        return l;
+    }
+}
+
+// ---- teaser -----------------------------------------------------------------------------
+
+// Every teaser kind shows the one teaser layout there is: a lone sea squirt at the right end
+// of the top line. (The engine only asks for kind 2.)
+Layout ReelCompose::SetReelRepeatPrev(int prev) {
+    (void)prev;
+    m_stTrace = {};
+    m_stTrace.kind = Trace::Kind::REPEAT_PREV;
+    ClearRecord();
+    Layout l{};
+    for (int i = 0; i < REPEAT_PREV_TRIES; ++i) {
+        m_stTrace.nAttempts = i + 1;
+        l = {R(0, 18), R(0, 18), R(0, 18), R(0, 2) == 1 ? 2 : 10};
+        Middle m = CountMiddle(l);
+        if (m.bars + m.jokers <= 1 && m.sevens + m.jokers <= 1 && CalcPoint(l, Half()) == 100) {
+            m_nResultPoint = 100;
+            return l;
+        }
+        ClearRecord();
+    }
+    if (Main::IsLogging()) Main::Log("try over2");
+    ++m_stTrace.nTryOver2;
+    return l;
+}
+
+// ---- re-spins ---------------------------------------------------------------------------
+
+void ReelCompose::SetThunderReel() {
+    m_stTrace.bThunderAsked = true;
+    if (Main::IsLogging()) Main::Log("SetThunder");
+    for (int i = 0; i < EVENT_DRAWS; ++i) {
+        int k = R(0, 4);
+        m_nChangeEventIndex[0] = k;
+        if (i < THUNDER_JOKER_DRAWS && Define::GetReel(k, m_nPlayReel[U(k)]) != Define::REEL_JOKER) continue;
+        if (m_nThunderIndex >= 0 && m_nThunderIndex < Define::REEL_COUNT) {
+            k = m_nThunderIndex;
+            m_nChangeEventIndex[0] = k;
+        }
+        if (k == m_nChangeEventIndex[1]) continue;
+        int q = R(0, 18);
+        m_nChangeEventResult[0] = q;
+        if (BadTemporary(k, q, m_nReelResult[U(k)])) continue;
+        m_nPlayReel[U(k)] = q;
+        return;
+    }
+    m_nChangeEventIndex[0] = -1;
+}
+
+void ReelCompose::SetSubmarineReel(int type) {
+    m_stTrace.bSubmarineAsked = true;
+    if (Main::IsLogging()) Main::Log("SetSubmarine");
+    for (int i = 0; i < EVENT_DRAWS; ++i) {
+        int k = R(0, 4);
+        m_nChangeEventIndex[1] = k;
+        // A low hand keeps its winning cells; the missile only changes a reel outside it.
+        if (type >= 100 && m_bBingoReel[k][1]) continue;
+        int q = R(0, 18);
+        m_nChangeEventResult[1] = q;
+        if (BadTemporary(k, q, m_nReelResult[U(k)])) continue;
+        m_nPlayReel[U(k)] = q;
+        return;
+    }
+    m_nChangeEventIndex[1] = -1;
+}
+
+}  // namespace coral

@@ -1,0 +1,270 @@
+// simulate on the real engine, with a table whose return can be worked out by hand, and the
+// tables we ship.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "TableFixture.h"
+#include "app/Simulator.h"
+#include "app/TableCheck.h"
+#include "app/TableSource.h"
+#include "shell/Main.h"
+
+namespace coral {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using testing::ScratchDir;
+using testing::SourceOf;
+using testing::TinyTable;
+using testing::Tool;
+
+SimulateConfig Tiny(double secondsPerSpin, std::int64_t spins) {
+    SimulateConfig c;
+    c.table = TinyTable();
+    c.bet = 100;
+    c.spins = spins;
+    c.seed = 7;
+    c.threads = 1;
+    c.secondsPerSpin = secondsPerSpin;
+    return c;
+}
+
+// The tiny table's schedule pays 7000 points per 100 entries whatever the draws, and one
+// entry is taken per 6 seconds of play. So the return per bet of 100 is 70 % of the share of
+// spins that find an entry: all of them at 6 s a spin, half at 3 s, and (capped by nothing)
+// twice the entries at 12 s.
+TEST(Simulator, ReturnOfATableWorkedOutByHand) {
+    struct Case {
+        double seconds;
+        double rtp;
+    };
+    for (Case c : {Case{6.0, 0.70}, Case{3.0, 0.35}, Case{12.0, 1.40}}) {
+        Simulator sim(Tiny(c.seconds, 40000));
+        const SimulateStats st = sim.Run();
+        ASSERT_EQ(st.spins, 40000);
+        const double rtp = static_cast<double>(st.paid) / (40000.0 * 100.0);
+        // Only the schedule running at the end is part-paid: at most 7000 of 2.8 million points
+        // per 0.70, plus the win still being paid out.
+        EXPECT_NEAR(rtp, c.rtp, 0.005 * c.rtp / 0.70) << c.seconds;
+        EXPECT_NEAR(static_cast<double>(st.entriesTaken) / 40000.0, c.seconds / 6.0, 0.01) << c.seconds;
+    }
+}
+
+TEST(Simulator, CountsWinsSequencesAndExposureOfTheTinyTable) {
+    Simulator sim(Tiny(6.0, 20000));
+    const SimulateStats st = sim.Run();
+    // Per schedule: ten sea squirts of 200 and one target win of 5000, shown as its first
+    // payment (a 5000-point win has no pieces). Nothing else ever pays.
+    std::uint64_t others = 0;
+    for (std::size_t v = 1; v < st.histogram.size(); ++v)
+        if (v != 200 && v != 5000) others += st.histogram[v];
+    EXPECT_EQ(others, 0U);
+    const auto builds = static_cast<std::uint64_t>(st.scheduleBuilds);
+    EXPECT_NEAR(static_cast<double>(st.histogram[200]), 10.0 * static_cast<double>(builds), 10.0);
+    EXPECT_NEAR(static_cast<double>(st.histogram[5000]), static_cast<double>(builds), 1.0);
+    EXPECT_EQ(st.winningSpins, static_cast<std::int64_t>(st.histogram[200] + st.histogram[5000]));
+    EXPECT_EQ(st.paid, static_cast<std::int64_t>(200 * st.histogram[200] + 5000 * st.histogram[5000]));
+    ASSERT_EQ(st.sequences.size(), 1U);
+    EXPECT_EQ(st.sequences.begin()->first, 5000);
+    EXPECT_EQ(st.surpriseWins, 0);
+    EXPECT_EQ(st.peakUnpaid, 5000);
+    // The lead-in is a night of 10 to 20 spins and a turtle of 2 to 20 before the payment.
+    ASSERT_FALSE(st.lags.empty());
+    EXPECT_GE(st.lags.begin()->first, 12);
+    EXPECT_LE(st.lags.rbegin()->first, 40);
+    // A schedule of 100 entries with 11 wins cannot lose for longer than one schedule and
+    // the lead-in of a win.
+    EXPECT_LE(st.longestLosing, 100 + 40);
+}
+
+TEST(Simulator, ResultOfASeedDoesNotDependOnTheThreads) {
+    SimulateConfig c = Tiny(4.5, 7500);
+    c.streamSpins = 1000;  // eight streams, the last one short
+    c.threads = 1;
+    const SimulateStats one = Simulator(c).Run();
+    c.threads = 3;
+    const SimulateStats three = Simulator(c).Run();
+    c.threads = 8;
+    const SimulateStats eight = Simulator(c).Run();
+    EXPECT_TRUE(one == three);
+    EXPECT_TRUE(one == eight);
+    EXPECT_EQ(one.spins, 7500);
+
+    c.seed = 8;
+    EXPECT_FALSE(Simulator(c).Run() == one);
+}
+
+// The walk over blank entries outside the engine must be the engine's walk exactly: same
+// seed, same figures, at every bet and pace, over schedule rebuilds and win sequences.
+TEST(Simulator, FastBlankWalkChangesNothing) {
+    struct Case {
+        int bet;
+        double seconds;
+    };
+    for (Case c : {Case{100, 4.5}, Case{300, 4.5}, Case{50, 7.0}, Case{200, 13.0}}) {
+        SimulateConfig config = Tiny(c.seconds, 20000);
+        config.table = testing::WindowTable();
+        config.bet = c.bet;
+        config.fastBlanks = true;
+        const SimulateStats fast = Simulator(config).Run();
+        config.fastBlanks = false;
+        const SimulateStats slow = Simulator(config).Run();
+        EXPECT_TRUE(fast == slow) << "bet " << c.bet << ", " << c.seconds << " s: paid " << fast.paid << " against " << slow.paid;
+        EXPECT_GT(fast.sequences.size(), 1U);
+    }
+    SimulateConfig tiny = Tiny(6.0, 20000);
+    const SimulateStats fast = Simulator(tiny).Run();
+    tiny.fastBlanks = false;
+    EXPECT_TRUE(fast == Simulator(tiny).Run());
+}
+
+TEST(Simulator, MergeAddsStreamsExactly) {
+    SimulateConfig c = Tiny(4.5, 3000);
+    c.streamSpins = 1000;
+    Simulator sim(c);
+    SimulateStats merged;
+    for (int s = 0; s < 3; ++s) merged.Merge(sim.RunStream(s, 1000));
+    EXPECT_TRUE(merged == sim.Run());
+}
+
+TEST(SimulateCommand, ReportsTheFiguresAndHowToReproduceThem) {
+    ScratchDir dir;
+    const auto src = dir.Write("tiny.json", SourceOf({TinyTable()}).dump());
+    const auto plot = dir.File("run.svg");
+    auto r = Tool({"simulate", src, "--table", "0", "--bet", "100", "--spins", "12000", "--seed", "5", "--threads", "2",
+                   "--seconds-per-spin", "6", "--json", "--plot", plot});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json j = Json::parse(r.out);
+    EXPECT_NEAR(j["return"]["per_bet"].get<double>(), 0.70, 0.01);
+    EXPECT_LE(j["return"]["ci95_low"].get<double>(), j["return"]["per_bet"].get<double>());
+    EXPECT_GE(j["return"]["ci95_high"].get<double>(), j["return"]["per_bet"].get<double>());
+    EXPECT_NEAR(j["hit_frequency"].get<double>(), 0.11, 0.01);
+    EXPECT_EQ(j["largest_spin"]["points"], 5000);
+    EXPECT_EQ(j["win_sequences"]["largest_points"], 5000);
+    EXPECT_EQ(j["exposure"]["peak_unpaid"], 5000);
+    EXPECT_GT(j["sd_per_spin"].get<double>(), 0.0);
+    EXPECT_NEAR(j["volatility_index"].get<double>(), 1.645 * j["sd_per_spin"].get<double>(), 1e-9);
+    // Buckets in bet multiples: 200 points is [2, 5), 5000 is [50, 100).
+    std::uint64_t total = 0;
+    for (const auto& b : j["win_distribution"]) {
+        total += b["spins"].get<std::uint64_t>();
+        if (b["bet_multiple"] == "[1, 2)") {
+            EXPECT_EQ(b["spins"], 0);
+        }
+        if (b["bet_multiple"] == "[2, 5)") {
+            EXPECT_GT(b["spins"], 1000);
+        }
+        if (b["bet_multiple"] == "[50, 100)") {
+            EXPECT_GT(b["spins"], 100);
+        }
+    }
+    EXPECT_EQ(total, 12000U);
+    EXPECT_EQ(j["reproduce"]["seed"], 5);
+    EXPECT_EQ(j["reproduce"]["table_checksum"], TableSource::TableChecksum(TinyTable()));
+    EXPECT_NE(j["reproduce"]["command"].get<std::string>().find("--seed 5"), std::string::npos);
+
+    std::ifstream in(plot);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0U);
+    EXPECT_NE(svg.find("<polyline"), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+
+    // The command it printed gives the same figures.
+    auto text = Tool({"simulate", src, "--table", "0", "--bet", "100", "--spins", "12000", "--seed", "5", "--threads", "1",
+                      "--seconds-per-spin", "6", "--json"});
+    Json again = Json::parse(text.out);
+    EXPECT_EQ(again["return"], j["return"]);
+    EXPECT_EQ(again["win_distribution"], j["win_distribution"]);
+}
+
+TEST(ScheduleCommand, PlotsTheScheduleAgainstItsTargetAndCuts) {
+    ScratchDir dir;
+    const auto src = dir.WriteBytes("t.sci", TableSource::Compile(TableSource::ParseJson(SourceOf({testing::WindowTable()}).dump(), "t")));
+    const auto plot = dir.File("schedule.svg");
+    auto r = Tool({"schedule", src, "--table", "0", "--seed", "3", "--plot", plot});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(plot);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("target (90 per entry)"), std::string::npos);
+    EXPECT_NE(svg.find("window cut (200k per 10k entries)"), std::string::npos);
+    EXPECT_NE(svg.find("entries by what they pay"), std::string::npos);
+}
+
+TEST(SimulateCommand, RefusesWrongArguments) {
+    ScratchDir dir;
+    const auto src = dir.Write("tiny.json", SourceOf({TinyTable()}).dump());
+    EXPECT_EQ(Tool({"simulate", src, "--table", "1", "--bet", "100", "--spins", "10"}).code, 2);
+    EXPECT_NE(Tool({"simulate", src, "--table", "0", "--bet", "150", "--spins", "10"}).code, 0);
+    EXPECT_NE(Tool({"simulate", src, "--table", "0", "--bet", "100", "--spins", "0"}).code, 0);
+    EXPECT_NE(Tool({"simulate", dir.File("none.sci"), "--table", "0", "--bet", "100", "--spins", "10"}).code, 0);
+}
+
+// ---- the tables we ship ----------------------------------------------------------------------
+
+std::vector<std::string> ShippedSources() {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(CORAL_TABLE_SOURCE_DIR))
+        if (e.path().extension() == ".json") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(ShippedTables, AtLeastFourAndAllValid) {
+    const TableSet set = TableSource::ReadJsonFiles(ShippedSources());
+    ASSERT_GE(set.tables.size(), 4U);
+    for (std::size_t i = 0; i < set.tables.size(); ++i) {
+        EXPECT_FALSE(set.tables[i].name.empty()) << i;
+        EXPECT_FALSE(set.tables[i].note.empty()) << i;
+        for (const auto& p : TableCheck::Check(set.tables[i].info)) ADD_FAILURE() << set.tables[i].name << ": " << p.message;
+    }
+}
+
+TEST(ShippedTables, EveryScheduleMeetsItsReturnWithoutAGuard) {
+    const TableSet set = TableSource::ReadJsonFiles(ShippedSources());
+    Main::SetLogging(true);
+    for (const auto& t : set.tables) {
+        for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+            Main::ClearLog();
+            RandomSource random(seed);
+            ProbManage::Services services;
+            services.random = &random;
+            ProbManage engine(services);
+            engine.m_Prob.push_back(std::make_unique<ProbManage::ProbInfo>(t.info));
+            engine.m_bTableComplete = true;
+            engine.Make();
+            const std::int64_t n = engine.ScheduleLength();
+            ASSERT_EQ(n, std::int64_t{t.info.m_nTotal} * 100);
+            std::int64_t total = 0;
+            for (int i = 0; i < n; ++i) {
+                const auto& e = engine.Entry(i);
+                total += e.nType >= 100 ? e.nPoint : std::int64_t{e.nPoint} * e.nAllot;
+            }
+            EXPECT_LE(std::abs(total - std::int64_t{t.info.m_nForceProb} * n), n) << t.name << " seed " << seed;
+            // A guard of the schedule builder speaks as "make prob : " and a sentence; the
+            // ordinary line is "make prob : " and the table number.
+            const std::string& log = Main::LogText();
+            for (std::size_t at = log.find("make prob : "); at != std::string::npos; at = log.find("make prob : ", at + 1)) {
+                const char next = log[at + 12];
+                EXPECT_TRUE(next >= '0' && next <= '9') << t.name << ": " << log.substr(at, 160);
+            }
+        }
+    }
+    Main::SetLogging(false);
+    Main::ClearLog();
+}
+
+TEST(ShippedTables, TheBuildCompiledThemIntoTheAssets) {
+    const std::string shipped = std::string(CORAL_ASSET_OUTPUT_DIR) + "/prob.sci";
+    ASSERT_TRUE(std::filesystem::exists(shipped)) << shipped;
+    auto r = Tool({"validate", shipped});
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::ifstream in(shipped, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, TableSource::Compile(TableSource::ReadJsonFiles(ShippedSources())));
+}
+
+}  // namespace
+}  // namespace coral
