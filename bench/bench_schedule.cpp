@@ -138,4 +138,15 @@ BENCHMARK(BM_GetAllotBlank);
 void BM_GetAllotRealistic(benchmark::State& state) { Walk(state, RealisticTable(1)); }
 BENCHMARK(BM_GetAllotRealistic);
 
+// The realistic table without its big wins: every spin is outside a win sequence, a quarter
+// of them low wins and thunder, and the rebuild is paid every 100 000 spins.
+void BM_GetAllotOutsideWins(benchmark::State& state) {
+    ProbManage::ProbInfo t = RealisticTable(1);
+    for (auto& row : t.m_nSetting) row[5] = 0;
+    t.m_nForcePer = 0;
+    t.m_nForceProb = 50;
+    Walk(state, t);
+}
+BENCHMARK(BM_GetAllotOutsideWins);
+
 }  // namespace

@@ -44,13 +44,25 @@ bool IsTopUpValue(int point) {
 
 }  // namespace
 
-void ProbManage::ProcForce(int index) {
+void ProbManage::ProcForce(int index) { ForcePass(index, nullptr); }
+
+// The top-up pass. With `total` it also sums what the finished schedule pays and marks the
+// paying slots, which the balancing that follows it in Make would otherwise scan for again.
+void ProbManage::ForcePass(int index, std::int64_t* total) {
+    if (total != nullptr) {
+        *total = 0;
+        m_PointBits.assign(Z(ScheduleLength() / 64 + 1), 0);
+    }
     if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
     const ProbInfo& t = *m_Prob[Z(index)];
     const int window = Wrap32(t.m_nForceMoney, 100);
-    if (window < 1) return;  // Make has said so
-    const int cut = WindowCut(t);
     const int n = ScheduleLength();
+    if (window < 1) {  // Make has said so; nothing is topped up, but the sum is still wanted
+        if (total != nullptr)
+            for (int i = 0; i < n; ++i) AddPaying(i, total);
+        return;
+    }
+    const int cut = WindowCut(t);
     auto flag = [&](int w) {
         if (w >= 0 && Z(w) < m_bForcePattern.size()) m_bForcePattern[Z(w)] = true;
     };
@@ -73,11 +85,23 @@ void ProbManage::ProcForce(int index) {
             }
             sum = 0;
         }
+        if (total != nullptr) AddPaying(i, total);
     }
     if (n > 0 && cut - sum >= 5000) {
         flag((n - window) / window);
+        if (total != nullptr) {
+            *total -= EntryValue(Entry(n - 1));
+            m_PointBits[Z((n - 1) / 64)] &= ~(std::uint64_t{1} << ((n - 1) % 64));
+        }
         PutNewRecord(n - 1, GetCloseAllot(static_cast<int>(cut - sum), cut, 1));
+        if (total != nullptr) AddPaying(n - 1, total);
     }
+}
+
+void ProbManage::AddPaying(int slot, std::int64_t* total) {
+    const Allot& e = Entry(slot);
+    *total += EntryValue(e);
+    m_PointBits[Z(slot / 64)] |= std::uint64_t{e.nPoint != 0} << (slot % 64);
 }
 
 ProbManage::Allot ProbManage::GetCloseAllot(int point, int cut, int force) {
@@ -137,25 +161,22 @@ bool ProbManage::IsExistForceProb(int index, int prob_index) const {
 
 void ProbManage::ProcForceProb(int index) {
     if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
+    const int n = ScheduleLength();
+    m_PointBits.assign(Z(n / 64 + 1), 0);
+    std::int64_t total = 0;
+    for (int i = 0; i < n; ++i) AddPaying(i, &total);
+    BalancePass(index, total);
+}
+
+// The balancing itself, on a schedule whose total is `total` and whose paying slots are
+// marked in m_PointBits (one bit each: most draws land on a blank, and the bit answers that
+// without a trip to the record).
+void ProbManage::BalancePass(int index, std::int64_t total) {
+    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
     const ProbInfo& t = *m_Prob[Z(index)];
     const int n = ScheduleLength();
     if (n == 0) return;
-    // Which slots pay, one bit each: most draws land on a blank, and the bit answers that
-    // without a trip to the record.
     auto& paying = m_PointBits;
-    paying.assign(Z(n / 64 + 1), 0);
-    std::int64_t total = 0;
-    {
-        const std::uint32_t* slots = m_listAllot.data();
-        const Allot* records = m_Records.data();
-        std::uint64_t* bits = paying.data();
-        for (int i = 0; i < n; ++i) {
-            const Allot& e = records[slots[i]];
-            const bool big = e.nType >= 1 && e.nType <= 99;
-            total += big ? std::int64_t{e.nPoint} * e.nAllot : e.nPoint;
-            bits[i >> 6] |= std::uint64_t{e.nPoint != 0} << (i & 63);
-        }
-    }
     auto pays = [&paying](int p) { return (paying[Z(p / 64)] >> (p % 64)) & 1U; };
     auto setPays = [&paying](int p, bool on) {
         const std::uint64_t bit = std::uint64_t{1} << (p % 64);

@@ -239,6 +239,9 @@ private:
     void PutNewRecord(int slot, const Allot& a);
     void PutPoolRecord(int slot, std::uint32_t record);
     void ClearSchedule();
+    void ForcePass(int index, std::int64_t* total);
+    void BalancePass(int index, std::int64_t total);
+    void AddPaying(int slot, std::int64_t* total);
     Allot* TakeEntry();
     // What a schedule entry pays: a big win all its hits, a low win its line.
     static std::int64_t EntryValue(const Allot& a) {

@@ -268,8 +268,9 @@ void ProbManage::Make() {
     }
 
     ProcLow(k);
-    ProcForce(k);
-    ProcForceProb(k);
+    std::int64_t total = 0;
+    ForcePass(k, &total);  // ProcForce, summing for the balancing on the way
+    BalancePass(k, total);  // ProcForceProb on that sum
     ProcForce(k);
     SetThunder(k);
     SetBGTurn();

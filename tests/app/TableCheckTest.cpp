@@ -76,6 +76,8 @@ const BadTable kBadTables[] = {
      "m_nJeelyfishCount", "which the fake turtles (one per 2 entries) can fill completely"},
 };
 
+void PrintTo(const BadTable& c, std::ostream* os) { *os << c.name; }
+
 class BadTableTest : public ::testing::TestWithParam<BadTable> {};
 
 TEST_P(BadTableTest, IsRefusedNamingFieldAndLimit) {

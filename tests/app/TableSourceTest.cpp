@@ -91,6 +91,8 @@ const BadSource kBadSources[] = {
      "header must be \"stamp\", \"zero\" or an array"},
 };
 
+void PrintTo(const BadSource& c, std::ostream* os) { *os << c.name; }
+
 class BadSourceTest : public ::testing::TestWithParam<BadSource> {};
 
 TEST_P(BadSourceTest, IsRefusedWithWhereAndWhy) {
