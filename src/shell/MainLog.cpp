@@ -1,4 +1,5 @@
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "platform/Clock.h"
@@ -12,6 +13,9 @@ namespace {
 struct Panel {
     std::string text;       // UTF-8
     std::size_t units = 0;  // its length in UTF-16 code units, the unit the panel is cut in
+    // The game writes from one thread, but the table tool runs engines on several; a stray
+    // line from one of them must not tear the text.
+    std::mutex lock;
 };
 
 Panel& GetPanel() {
@@ -48,6 +52,7 @@ std::size_t PrefixBytes(std::string_view s, std::size_t limit) {
 
 void Prepend(std::string line) {
     Panel& panel = GetPanel();
+    std::lock_guard guard(panel.lock);
     panel.units += Utf16Units(line) + 1;
     line += '\n';
     line += panel.text;
@@ -83,8 +88,10 @@ void Main::SetLogging(bool on) { g_bLogging.store(on, std::memory_order_relaxed)
 const std::string& Main::LogText() { return GetPanel().text; }
 
 void Main::ClearLog() {
-    GetPanel().text.clear();
-    GetPanel().units = 0;
+    Panel& panel = GetPanel();
+    std::lock_guard guard(panel.lock);
+    panel.text.clear();
+    panel.units = 0;
 }
 
 }  // namespace coral
