@@ -55,6 +55,9 @@ BENCHMARK(BM_SimulateOneCore)
     ->ArgsProduct({{100}, {45, 60}})
     ->Args({300, 45})
     ->Args({50, 45})
+    // Ten spins per schedule entry: the walk itself, with the schedule rebuilds mostly out of
+    // the figure.
+    ->Args({100, 6})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -73,7 +76,7 @@ void BM_SimulateThreads(benchmark::State& state) {
     state.counters["per_thread"] =
         benchmark::Counter(static_cast<double>(state.iterations() * spins) / threads, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SimulateThreads)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimulateThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace coral
