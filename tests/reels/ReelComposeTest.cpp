@@ -14,6 +14,9 @@
 #include "shell/Main.h"
 
 namespace coral {
+
+inline void PrintTo(ReelCompose::Search s, std::ostream* os) { *os << (s == ReelCompose::Search::FAST ? "Fast" : "Plain"); }
+
 namespace {
 
 using D = Define;
@@ -307,6 +310,7 @@ struct ThunderCase {
     bool event, enableMissile;
     bool teaser;  // the thunder may be prepared
 };
+void PrintTo(const ThunderCase& c, std::ostream* os) { *os << c.name; }
 
 class ThunderTeaser : public ::testing::TestWithParam<std::tuple<Search, ThunderCase>> {};
 
@@ -645,6 +649,7 @@ struct DistributionCase {
     int cells;  // 0: one cell per layout; otherwise layouts are hashed into this many
     int samples;
 };
+void PrintTo(const DistributionCase& c, std::ostream* os) { *os << c.name; }
 
 class SameDistribution : public ::testing::TestWithParam<DistributionCase> {};
 
