@@ -44,10 +44,15 @@ bool IsTopUpValue(int point) {
 
 }  // namespace
 
-void ProbManage::ProcForce(int index) { ForcePass(index, nullptr); }
+void ProbManage::ProcForce(int index) {
+    MarkEverySlot();
+    ForcePass(index, nullptr);
+}
 
 // The top-up pass. With `total` it also sums what the finished schedule pays and marks the
 // paying slots, which the balancing that follows it in Make would otherwise scan for again.
+// Blank slots add nothing to a window, to the total or to the paying slots, so only the
+// marked slots are visited.
 void ProbManage::ForcePass(int index, std::int64_t* total) {
     if (total != nullptr) {
         *total = 0;
@@ -57,45 +62,60 @@ void ProbManage::ForcePass(int index, std::int64_t* total) {
     const ProbInfo& t = *m_Prob[Z(index)];
     const int window = Wrap32(t.m_nForceMoney, 100);
     const int n = ScheduleLength();
+    if (n == 0) return;
+    auto addPaying = [&](int slot) {
+        AddPaying(slot, total);
+        return true;
+    };
     if (window < 1) {  // Make has said so; nothing is topped up, but the sum is still wanted
-        if (total != nullptr)
-            for (int i = 0; i < n; ++i) AddPaying(i, total);
+        if (total != nullptr) ForEachMarked(m_Marks, 0, n - 1, addPaying);
         return;
     }
     const int cut = WindowCut(t);
     auto flag = [&](int w) {
         if (w >= 0 && Z(w) < m_bForcePattern.size()) m_bForcePattern[Z(w)] = true;
     };
+    // What the big wins in [from, last] pay; low wins do not count towards a window. The
+    // slots summed are final unless one is a window's last, so they are added to the total
+    // on the way; a window's last slot is added once its top-up is settled.
+    // Without the total to take, only the slots that may hold a big win need a visit.
+    const auto& marks = total != nullptr ? m_Marks : m_BigMarks;
     std::int64_t sum = 0;
-    int boundary = window;  // the next i > 0 that is a multiple of the window
-    // The hot loop of the build: read through plain pointers, refreshed after a top-up.
-    const std::uint32_t* slots = m_listAllot.data();
-    const Allot* records = m_Records.data();
-    for (int i = 0; i < n; ++i) {
-        const Allot& e = records[slots[i]];
-        const std::int64_t value = std::int64_t{e.nPoint} * e.nAllot;
-        sum += e.nType < 100 ? value : 0;
-        if (i == boundary) {
-            boundary = i > n - window ? n : i + window;
-            if (cut - sum >= 5000) {
-                flag((i - window) / window);
-                PutNewRecord(i, GetCloseAllot(static_cast<int>(cut - sum), cut, 1));
-                slots = m_listAllot.data();
-                records = m_Records.data();
-            }
-            sum = 0;
+    int from = 0;
+    auto sumThrough = [&](int last) {
+        ForEachMarked(marks, from, last, [&](int slot) {
+            const Allot& e = Entry(slot);
+            sum += e.nType < 100 ? std::int64_t{e.nPoint} * e.nAllot : 0;
+            if (total != nullptr) AddPaying(slot, total);
+            return true;
+        });
+        from = last + 1;
+    };
+    // A window ends on every multiple of its length after 0 and takes that slot in; its
+    // top-up replaces the slot's record only after the slot was counted.
+    for (int i = window; i < n; i = i > n - window ? n : i + window) {
+        sumThrough(i - 1);
+        const Allot& last = Entry(i);
+        sum += last.nType < 100 ? std::int64_t{last.nPoint} * last.nAllot : 0;
+        from = i + 1;
+        if (cut - sum >= 5000) {
+            flag((i - window) / window);
+            PutNewRecord(i, GetCloseAllot(static_cast<int>(cut - sum), cut, 1));
         }
-        if (total != nullptr) AddPaying(i, total);
+        if (total != nullptr && i != n - 1) AddPaying(i, total);
+        sum = 0;
     }
-    if (n > 0 && cut - sum >= 5000) {
+    // The last slot may still be topped up below; it is added to the total after that.
+    if (from <= n - 2) sumThrough(n - 2);
+    if (from <= n - 1) {
+        const Allot& last = Entry(n - 1);
+        sum += last.nType < 100 ? std::int64_t{last.nPoint} * last.nAllot : 0;
+    }
+    if (cut - sum >= 5000) {
         flag((n - window) / window);
-        if (total != nullptr) {
-            *total -= EntryValue(Entry(n - 1));
-            m_PointBits[Z((n - 1) / 64)] &= ~(std::uint64_t{1} << ((n - 1) % 64));
-        }
         PutNewRecord(n - 1, GetCloseAllot(static_cast<int>(cut - sum), cut, 1));
-        if (total != nullptr) AddPaying(n - 1, total);
     }
+    if (total != nullptr) AddPaying(n - 1, total);
 }
 
 void ProbManage::AddPaying(int slot, std::int64_t* total) {
@@ -186,6 +206,14 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
             paying[Z(p / 64)] &= ~bit;
         }
     };
+    // IsExistForceProb for this table, without looking the table up again on every draw.
+    const int window = Wrap32(t.m_nForceMoney, 100);
+    const auto& pattern = m_bForcePattern;
+    auto forced = [window, &pattern](int p) {
+        if (window < 1) return false;
+        const auto w = Z(p / window);
+        return w < pattern.size() && pattern[w];
+    };
     const std::int64_t target = std::int64_t{t.m_nForceProb} * n;
     const std::int64_t tolerance = n;
 
@@ -204,7 +232,8 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
         if (total > target) {
             for (int d = 0; d < 1000; ++d) {
                 const int p = g.Next(n);
-                if (!pays(p) || IsExistForceProb(p, index)) continue;
+                if (!pays(p) || forced(p)) continue;
+                PrefetchOwnRecord(p);
                 total -= EntryValue(Entry(p));
                 PutNewRecord(p, Allot{});
                 setPays(p, false);
@@ -219,7 +248,8 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
             }
             for (int d = 0; d < 1000; ++d) {
                 const int p = g.Next(n);
-                if (pays(p) || IsExistForceProb(p, index)) continue;
+                if (pays(p) || forced(p)) continue;
+                PrefetchOwnRecord(p);
                 if (Entry(p).nType != 0) continue;
                 const int q = g.Next(static_cast<int>(m_listBigBingo.size()));
                 const std::uint32_t record = m_listBigBingo[Z(q)];

@@ -4,6 +4,7 @@
 // big wins out over many spins, decides previews and day/night, and keeps credit, bet and
 // the saved progress.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -236,10 +237,43 @@ private:
     // slots; every other record stands in exactly one slot, so a slot that gets a new record
     // may simply overwrite its own. Records no slot uses any more wait in m_FreeRecords.
     bool IsPoolRecord(std::uint32_t record) const { return record < m_nPoolRecords; }
-    void PutNewRecord(int slot, const Allot& a);
+    void PutNewRecord(int slot, const Allot& a) {
+        MarkSlot(slot);
+        if (a.nType < 100 && a.nPoint != 0) MarkBigSlot(slot);  // what a window counts
+        const std::uint32_t index = m_listAllot[static_cast<std::size_t>(slot)];
+        if (IsPoolRecord(index)) {
+            PutNewRecordAside(slot, a);
+        } else {
+            m_Records[index] = a;  // no other slot holds it
+        }
+    }
+    // A slot that held a pool record gets a record of its own.
+    void PutNewRecordAside(int slot, const Allot& a);
     void PutPoolRecord(int slot, std::uint32_t record);
     void ClearSchedule();
+    // Slots whose record may be other than a blank, one bit each in m_Marks, and among them
+    // those that may hold a big win (what a top-up window counts) in m_BigMarks. Make sets
+    // them as it writes records, so that its passes over a schedule that is mostly blank visit
+    // only these; any other caller may have changed records by hand since and marks every slot.
+    void MarkSlot(int slot) { Mark(m_Marks, slot); }
+    void MarkBigSlot(int slot) { Mark(m_BigMarks, slot); }
+    static void Mark(std::vector<std::uint64_t>& marks, int slot) {
+        const auto word = static_cast<std::size_t>(slot / 64);
+        if (word < marks.size()) marks[word] |= std::uint64_t{1} << (slot % 64);
+    }
+    void MarkEverySlot();
+    // Calls visit(slot) for the slots marked in `marks` in [first, last], in order, while it
+    // returns true.
+    template <typename Visit>
+    static void ForEachMarked(const std::vector<std::uint64_t>& marks, int first, int last, Visit visit);
+    // Most slots hold their own record, pool + slot. Asking for that one ahead of a read at
+    // random lets the record come from memory while the slot's index is still on its way.
+    void PrefetchOwnRecord(int slot) const {
+        const auto own = static_cast<std::size_t>(m_nPoolRecords) + static_cast<std::size_t>(slot);
+        if (own < m_Records.size()) __builtin_prefetch(m_Records.data() + own);
+    }
     void ForcePass(int index, std::int64_t* total);
+    void ThunderPass(int index);
     void BalancePass(int index, std::int64_t total);
     void AddPaying(int slot, std::int64_t* total);
     Allot* TakeEntry();
@@ -268,9 +302,30 @@ private:
 
     std::uint32_t m_nPoolRecords = 0;
     std::vector<std::uint32_t> m_FreeRecords;
+    std::vector<std::uint64_t> m_Marks;      // see MarkSlot
+    std::vector<std::uint64_t> m_BigMarks;
     std::vector<std::uint64_t> m_PointBits;  // scratch of the balancing, kept for its capacity
     bool m_bBGWarned = false;  // the day/night guard has spoken for this schedule
     Allot m_stResult;  // the record GetAllot hands out when it is not a schedule record
 };
+
+template <typename Visit>
+void ProbManage::ForEachMarked(const std::vector<std::uint64_t>& marks, int first, int last, Visit visit) {
+    if (first > last) return;
+    const auto lastWord = static_cast<std::size_t>(last / 64);
+    auto word = static_cast<std::size_t>(first / 64);
+    // Bits below `first` in its word are dropped, bits above `last` in its word likewise.
+    std::uint64_t bits = marks[word] & (~std::uint64_t{0} << (first % 64));
+    for (;;) {
+        if (word == lastWord) bits &= ~std::uint64_t{0} >> (63 - last % 64);
+        while (bits != 0) {
+            const int slot = static_cast<int>(word * 64) + std::countr_zero(bits);
+            bits &= bits - 1;
+            if (!visit(slot)) return;
+        }
+        if (word == lastWord) return;
+        bits = marks[++word];
+    }
+}
 
 }  // namespace coral

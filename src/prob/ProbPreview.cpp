@@ -238,9 +238,11 @@ void ProbManage::SetFakePrev(int type, int turn, int count) {
     for (int start = 0; std::int64_t{start} + g <= n; start += g) {
         int misses = 0;
         for (;;) {
-            Allot& e = Entry(start + Random().Range(0, g));
+            const int slot = start + Random().Range(0, g);
+            Allot& e = Entry(slot);
             if (e.nFakePrev == 0) {
                 e.nFakePrev = type;
+                MarkSlot(slot);
                 break;
             }
             if (++misses < missLimit) continue;

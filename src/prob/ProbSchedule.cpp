@@ -25,29 +25,35 @@ std::int32_t Wrap32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-// Remaining counts of a few runs of equal elements, laid out in run order, with the run that
-// holds the n-th remaining element found in a handful of steps. Taking "element i of what is
-// left" from a list of 25 000 low wins is then cheap, and exactly the same as erasing from it.
+// Remaining counts of a few runs of equal elements, laid out in run order. Taking "element i
+// of what is left" from a list of 25 000 low wins is then cheap, and exactly the same as
+// erasing from it. The runs are few (at most 44), so a count of the runs that end at or
+// before i, over a flat array of running totals, finds the run: the compiler does that in a
+// few vector steps without a branch, where a search would mispredict at every level.
 class RunCounts {
 public:
     static constexpr int SIZE = 64;
 
+    explicit RunCounts(int runs) : m_nWidth((std::max(runs, 1) + 7) / 8 * 8) {
+        m_Through.fill(kBeyond);
+        for (int r = 0; r < runs; ++r) m_Through[Z(r)] = 0;
+    }
+
     void Add(int run, int delta) {
-        for (int i = run + 1; i <= SIZE; i += i & -i) m_Tree[Z(i)] += delta;
+        for (int r = 0; r < m_nWidth; ++r) m_Through[Z(r)] += r >= run ? delta : 0;
     }
     int Find(int index) const {
-        int pos = 0;
-        for (int step = SIZE; step > 0; step >>= 1) {
-            if (pos + step <= SIZE && m_Tree[Z(pos + step)] <= index) {
-                pos += step;
-                index -= m_Tree[Z(pos)];
-            }
-        }
-        return pos;
+        int run = 0;
+        for (int r = 0; r < m_nWidth; ++r) run += m_Through[Z(r)] <= index ? 1 : 0;
+        return run;
     }
 
 private:
-    std::array<int, SIZE + 1> m_Tree{};
+    // Running total of the unused places past the last run: above any index. Add moves it by
+    // no more than the schedule's size, so it neither wraps nor comes down to an index.
+    static constexpr int kBeyond = 1 << 30;
+    int m_nWidth;
+    std::array<int, SIZE> m_Through{};  // m_Through[r]: how many elements runs 0 .. r hold
 };
 
 }  // namespace
@@ -110,12 +116,8 @@ ProbManage::Allot ProbManage::GetCloseLowAllot(int point) {
 bool ProbManage::GuardLogging() { return Main::IsLogging(); }
 void ProbManage::WriteGuard(const std::string& text) { Main::Log("make prob : " + text); }
 
-void ProbManage::PutNewRecord(int slot, const Allot& a) {
+void ProbManage::PutNewRecordAside(int slot, const Allot& a) {
     std::uint32_t& index = m_listAllot[Z(slot)];
-    if (!IsPoolRecord(index)) {
-        m_Records[index] = a;  // no other slot holds it
-        return;
-    }
     if (!m_FreeRecords.empty()) {
         index = m_FreeRecords.back();
         m_FreeRecords.pop_back();
@@ -127,6 +129,8 @@ void ProbManage::PutNewRecord(int slot, const Allot& a) {
 }
 
 void ProbManage::PutPoolRecord(int slot, std::uint32_t record) {
+    MarkSlot(slot);
+    MarkBigSlot(slot);
     std::uint32_t& index = m_listAllot[Z(slot)];
     if (!IsPoolRecord(index)) m_FreeRecords.push_back(index);
     index = record;
@@ -138,7 +142,17 @@ void ProbManage::ClearSchedule() {
     m_listBigBingo.clear();
     m_bForcePattern.clear();
     m_FreeRecords.clear();
+    m_Marks.clear();
+    m_BigMarks.clear();
     m_nPoolRecords = 0;
+}
+
+void ProbManage::MarkEverySlot() {
+    const int n = ScheduleLength();
+    m_Marks.assign(Z(n / 64 + 1), 0);
+    for (int w = 0; w < n / 64; ++w) m_Marks[Z(w)] = ~std::uint64_t{0};
+    if (n % 64 != 0) m_Marks[Z(n / 64)] = (std::uint64_t{1} << (n % 64)) - 1;
+    m_BigMarks = m_Marks;
 }
 
 // ---- the bag of hit counts ---------------------------------------------------------------
@@ -250,6 +264,8 @@ void ProbManage::Make() {
         for (int r = 0; r < 10; ++r)
             for (int h : hitsOfType[r]) m_Records[i++] = GetAllot(r + 1, h, 0);
     }
+    m_Marks.assign(Z(n / 64 + 1), 0);  // every record is a blank so far; the pool marks its own
+    m_BigMarks.assign(Z(n / 64 + 1), 0);
     m_listAllot.resize(Z(n));
     std::iota(m_listAllot.begin(), m_listAllot.end(), pool);
     m_listBigBingo.resize(pool);
@@ -271,8 +287,8 @@ void ProbManage::Make() {
     std::int64_t total = 0;
     ForcePass(k, &total);  // ProcForce, summing for the balancing on the way
     BalancePass(k, total);  // ProcForceProb on that sum
-    ProcForce(k);
-    SetThunder(k);
+    ForcePass(k, nullptr);  // ProcForce, trusting the marks kept so far
+    ThunderPass(k);         // SetThunder, likewise
     SetBGTurn();
     SetFakePrev();
 }
@@ -325,7 +341,7 @@ void ProbManage::ProcLow(int index) {
         total = blanks;
         if (total == 0) return;
     }
-    RunCounts left;
+    RunCounts left(runCount);
     for (int r = 0; r < runCount; ++r) left.Add(r, static_cast<int>(counts[Z(r)]));
 
     int remaining = static_cast<int>(total);
@@ -336,9 +352,13 @@ void ProbManage::ProcLow(int index) {
     int misses = 0;
     int fullInARow = 0;
     std::int64_t fullSegments = 0;
+    // The shared generator, worked on in a local copy that the loop can keep in registers;
+    // nothing else draws from it until the copy is put back.
+    Rng& shared = Random().Shared();
+    Rng rng = shared;
     while (remaining > 0) {
-        const int i = Random().Range(0, remaining);
-        const int o = Random().Range(0, segment);
+        const int i = rng.Range(0, remaining);
+        const int o = rng.Range(0, segment);
         if (Entry(start + o).nType == 0) {
             const int run = left.Find(i);
             PutNewRecord(start + o, runs[Z(run)]);
@@ -360,12 +380,18 @@ void ProbManage::ProcLow(int index) {
         }
         if (start + segment >= n) start = 0;
     }
+    shared = rng;
     if (fullSegments > 0)
         LogGuard("table ", index, " low wins: ", fullSegments, " spreading segments of ", segment,
                      " entries had no blank slot", remaining > 0 ? Cat(", ", remaining, " low wins are left out") : "");
 }
 
 void ProbManage::SetThunder(int index) {
+    MarkEverySlot();
+    ThunderPass(index);
+}
+
+void ProbManage::ThunderPass(int index) {
     if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
     const ProbInfo& t = *m_Prob[Z(index)];
     const int window = Wrap32(t.m_nThunderMoney, 100);
@@ -374,23 +400,24 @@ void ProbManage::SetThunder(int index) {
     std::int64_t shortWindows = 0;
     for (int s = 0; std::int64_t{s} + window <= n; s += window) {
         int left = t.m_nThunderCount;
-        int blanks = 0;
+        // An unmarked slot holds a blank, which gets no thunder in this loop: only the marked
+        // ones need a look, and the rest count as blanks.
+        int blanks = window;
         bool done = false;
-        const std::uint32_t* slots = m_listAllot.data();
-        Allot* records = m_Records.data();
-        for (int i = s; i < s + window; ++i) {
-            Allot& e = records[slots[i]];
+        ForEachMarked(m_Marks, s, s + window - 1, [&](int i) {
+            Allot& e = Entry(i);
             if ((e.nType | 2) == 102) {  // 100 or 102
                 if (Random().Range(0, 100) < 70) {
                     e.nThunder = 1;
                     if (--left <= 0) {
                         done = true;
-                        break;
+                        return false;
                     }
                 }
             }
-            blanks += (e.nType | e.nPoint | e.nThunder) == 0 ? 1 : 0;
-        }
+            blanks -= (e.nType | e.nPoint | e.nThunder) == 0 ? 0 : 1;
+            return true;
+        });
         if (done || left <= 0) continue;
         if (left > blanks) {
             ++shortWindows;
@@ -398,9 +425,11 @@ void ProbManage::SetThunder(int index) {
         }
         for (int j = 0; j < left; ++j) {
             for (;;) {
-                Allot& e = Entry(s + Random().Range(0, window));
+                const int slot = s + Random().Range(0, window);
+                Allot& e = Entry(slot);
                 if (e.nPoint == 0 && e.nType == 0 && e.nThunder == 0) {
                     e.nThunder = 1;
+                    MarkSlot(slot);
                     break;
                 }
             }
