@@ -6,23 +6,14 @@
 #include <sstream>
 
 #include "../prob/TableBytes.h"
+#include "TableFixture.h"
 #include "app/ProbTool.h"
 
 namespace coral {
 namespace {
 
-struct ToolRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-ToolRun Tool(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    int code = RunProbTool(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using testing::Tool;
+using testing::ToolRun;
 
 std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     auto path = std::filesystem::temp_directory_path() / name;

@@ -8,22 +8,14 @@
 
 #include "../prob/ScheduleFixture.h"
 #include "../prob/TableBytes.h"
+#include "TableFixture.h"
 #include "app/ProbTool.h"
 
 namespace coral {
 namespace {
 
-struct ToolRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-ToolRun Tool(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int code = RunProbTool(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using testing::Tool;
+using testing::ToolRun;
 
 std::filesystem::path Temp(const std::string& name) { return std::filesystem::temp_directory_path() / name; }
 
