@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -19,7 +20,7 @@ namespace coral {
 namespace {
 
 struct Inspection {
-    long long count = 0;  // as declared in the file; -1 when the file ends before it
+    std::optional<std::int32_t> count;  // as declared in the file; none when the file ends before it
     std::vector<ProbManage::ProbInfo> tables;  // the complete ones
     std::string error;
 };
@@ -40,8 +41,6 @@ Inspection Inspect(const std::string& path) {
     if (bytes.size() >= 404) {
         LittleEndianReader count(std::span<const std::uint8_t>(bytes).subspan(400, 4));
         result.count = count.ReadInt32();
-    } else {
-        result.count = -1;
     }
     int complete = engine.TableCount() - (engine.m_bTableComplete ? 0 : 1);
     for (int i = 0; i < complete; ++i) result.tables.push_back(*engine.m_Prob[static_cast<std::size_t>(i)]);
@@ -64,7 +63,7 @@ void PrintGrid(std::ostream& out, const char* name, const auto& grid) {
 }
 
 void PrintText(const Inspection& r, std::ostream& out) {
-    out << "tables: " << (r.count < 0 ? std::string("(file ends before the count)") : std::to_string(r.count)) << "\n";
+    out << "tables: " << (r.count ? std::to_string(*r.count) : std::string("(file ends before the count)")) << "\n";
     for (std::size_t i = 0; i < r.tables.size(); ++i) {
         auto j = TableToJson(r.tables[i]);
         out << "\ntable " << i << "\n";
@@ -91,7 +90,7 @@ void AddInspectCommand(CLI::App& app, ToolStreams io) {
         Inspection r = Inspect(*file);
         if (*json) {
             nlohmann::ordered_json j;
-            j["count"] = r.count;
+            j["count"] = r.count ? nlohmann::ordered_json(*r.count) : nlohmann::ordered_json(nullptr);
             j["tables"] = nlohmann::ordered_json::array();
             for (const auto& t : r.tables) j["tables"].push_back(TableToJson(t));
             j["error"] = r.error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.error);

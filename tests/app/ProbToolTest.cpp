@@ -82,6 +82,18 @@ TEST(InspectCommand, ADamagedFileNamesTheTableAndTheOffset) {
     EXPECT_NE(error.find("table 1 of 3"), std::string::npos) << error;
     EXPECT_NE(error.find("record offset 300"), std::string::npos) << error;
     EXPECT_NE(r.err.find("table 1 of 3"), std::string::npos);
+
+    // A file that ends inside its header has no count at all, which is not a count of -1.
+    bytes.resize(300);
+    ToolRun header = Tool({"inspect", WriteFile("coral-inspect-header.sci", bytes), "--json"});
+    EXPECT_EQ(header.code, 1);
+    auto h = nlohmann::json::parse(header.out);
+    EXPECT_TRUE(h["count"].is_null());
+    EXPECT_NE(h["error"].get<std::string>().find("header"), std::string::npos);
+    auto negative = testing::TableFile({}, -1);
+    ToolRun none = Tool({"inspect", WriteFile("coral-inspect-negative.sci", negative), "--json"});
+    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(nlohmann::json::parse(none.out)["count"], -1);
 }
 
 TEST(ProbTool, WrongCommandLinesFailWithAMessageAndHelpSucceeds) {
