@@ -265,7 +265,7 @@ void PrintText(const ScheduleReport& r, std::ostream& out) {
         for (auto [type, n] : m) all += n;
         out << "\n" << title << " (" << all << ")\n";
         for (auto [type, n] : m) {
-            std::snprintf(line, sizeof line, "  %3d %-40s %8lld\n", type, HandLabel(type).c_str(), n);
+            std::snprintf(line, sizeof line, "  %3d %s %8lld\n", type, PadRight(HandLabel(type), 44).c_str(), n);
             out << line;
         }
     };

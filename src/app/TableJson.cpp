@@ -33,6 +33,19 @@ nlohmann::ordered_json TableToJson(const ProbManage::ProbInfo& t) {
     return j;
 }
 
+std::string PadRight(const std::string& text, int columns) {
+    int width = 0;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x80U) {
+            width += 1;
+        } else if (u >= 0xC0U) {
+            width += 2;  // a character's lead byte; every non-ASCII text we print is Hangul
+        }
+    }
+    return width >= columns ? text : text + std::string(static_cast<std::size_t>(columns - width), ' ');
+}
+
 const char* SymbolName(int code) {
     static const char* const kNames[] = {"joker", "bar",        "seven",    "star",          "target",  "clam",
                                          "sea squirt", "seahorse", "sky-blue fish", "octopus", "pufferfish"};
