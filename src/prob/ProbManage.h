@@ -230,6 +230,9 @@ public:
     static constexpr int MAX_BAG = 1 << 20;
 
 private:
+    // The delay of the i-th big creature of a hit: R[0, segment) past `offset`, except the
+    // first, which comes early at R[firstLo, firstHi). Both draws are always made.
+    int PrevDelay(int i, int segment, int offset, int firstLo, int firstHi);
     RandomSource& Random() const { return *m_Services.random; }
     int BetStep() const;
 

@@ -68,13 +68,7 @@ void ProbManage::SetPrevTurn(const Allot& a, int count, const std::vector<int>& 
                 int c = g / 3;
                 auto& list = m_listPrevInBingoTurn[Z(h)];
                 for (int i = 0; i < k; ++i) {
-                    int d = Random().Range(0, g);
-                    if (i == 0) {
-                        d = Random().Range(20, 41);
-                    } else {
-                        d += c;
-                    }
-                    list.push_back(d);
+                    list.push_back(PrevDelay(i, g, c, 20, 41));
                     list.push_back(Define::PREV_GOLD_WHALE);
                     c += g;
                 }
@@ -131,6 +125,12 @@ void ProbManage::SetPrevTurn(const Allot& a, int count, const std::vector<int>& 
     }
 }
 
+int ProbManage::PrevDelay(int i, int segment, int offset, int firstLo, int firstHi) {
+    const int d = Random().Range(0, segment);
+    if (i == 0) return Random().Range(firstLo, firstHi);
+    return d + offset;
+}
+
 void ProbManage::AddPrevList(int index, int shark, int whale, int count, int insert_shark) {
     if (index < 0 || index >= static_cast<int>(m_listPrevInBingoTurn.size())) return;
     auto& list = m_listPrevInBingoTurn[Z(index)];
@@ -139,25 +139,13 @@ void ProbManage::AddPrevList(int index, int shark, int whale, int count, int ins
     const int half = g / 2;
     int c = half;
     for (int i = 0; i < shark; ++i) {
-        int d = Random().Range(0, g);
-        if (i == 0) {
-            d = Random().Range(5, 11);
-        } else {
-            d += c;
-        }
-        list.push_back(d);
+        list.push_back(PrevDelay(i, g, c, 5, 11));
         list.push_back(Define::PREV_SHARK);
         c += g;
     }
     c = half + g * shark;
     for (int i = 0; i < whale; ++i) {
-        int d = Random().Range(0, g);
-        if (i == 0) {
-            d = Random().Range(5, 11);
-        } else {
-            d += c;
-        }
-        list.push_back(d);
+        list.push_back(PrevDelay(i, g, c, 5, 11));
         list.push_back(Define::PREV_WHALE);
         if (insert_shark > 0 && Random().Range(0, 100) < 30) {
             list.push_back(Random().Range(3, 7));
