@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,7 @@ using testing::Tool;
 using testing::ToolRun;
 
 std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    auto path = std::filesystem::temp_directory_path() / name;
+    auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,11 @@ namespace {
 using testing::Tool;
 using testing::ToolRun;
 
-std::filesystem::path Temp(const std::string& name) { return std::filesystem::temp_directory_path() / name; }
+// ctest runs every test in a process of its own and in parallel: the process id keeps one
+// test from truncating the table file another is reading.
+std::filesystem::path Temp(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+}
 
 std::string TableFilePath() {
     auto path = Temp("coral-schedule-test.sci");

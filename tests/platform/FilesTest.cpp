@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 class TempDir {
 public:
     TempDir() {
-        m_Path = fs::temp_directory_path() / ("coral-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+        m_Path = fs::temp_directory_path() / ("coral-files-" + std::to_string(::getpid()) +
                                               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_Path);
         fs::create_directories(m_Path);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,7 @@ public:
 class Progress : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Dir = fs::temp_directory_path() / ("coral-progress-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_Dir = fs::temp_directory_path() / ("coral-progress-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir);
         m_Data = std::make_unique<DataFolder>(m_Dir);

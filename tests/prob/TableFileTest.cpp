@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -140,7 +141,7 @@ class LoadFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_Dir = std::filesystem::temp_directory_path() /
-                ("coral-load-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("coral-load-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(m_Dir);
         std::filesystem::create_directories(m_Dir / "assets");
         std::filesystem::create_directories(m_Dir / "data");
