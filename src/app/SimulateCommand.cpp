@@ -296,6 +296,7 @@ void Simulate(SimulateOptions o, ToolStreams io) {
     config.threads = o.threads;
     config.secondsPerSpin = o.secondsPerSpin;
     Simulator sim(config);
+    o.secondsPerSpin = sim.Config().secondsPerSpin;  // what was played, to the tick
 
     std::atomic<std::int64_t> done{0};
     std::mutex mutex;

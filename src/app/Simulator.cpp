@@ -1,6 +1,8 @@
 #include "app/Simulator.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -19,8 +21,17 @@ std::uint64_t Mix(std::uint64_t x) {
     return x ^ (x >> 31U);
 }
 
-constexpr float kPlayTimeCap = 50000.0F;  // the spin controller caps its play time here
-constexpr float kSecondsPerWorth = 6.0F;
+// Play time is counted in 1/256 s: every sum of such ticks below the controller's cap of
+// 50000 s is exact in a float, so the engine, which takes its time as a float, and the walk
+// below agree to the tick, and the spins to the next worth follow by integer division.
+constexpr std::int64_t kTicksPerSecond = 256;
+constexpr std::int64_t kPlayTimeCapTicks = 50000 * kTicksPerSecond;
+constexpr std::int64_t kWorthTicks = 6 * kTicksPerSecond;
+
+std::int64_t PlayTicks(double seconds) {
+    const double ticks = std::round(seconds * static_cast<double>(kTicksPerSecond));
+    return std::clamp(static_cast<std::int64_t>(std::min(ticks, 1e15)), std::int64_t{1}, kPlayTimeCapTicks - kWorthTicks);
+}
 
 std::unique_ptr<ProbManage> NewMachine(const SimulateConfig& c, RandomSource& random) {
     ProbManage::Services services;
@@ -69,7 +80,8 @@ void SimulateStats::Merge(const SimulateStats& o) {
 }
 
 Simulator::Simulator(SimulateConfig config) : m_Config(std::move(config)) {
-    if (m_Config.secondsPerSpin <= 0) m_Config.secondsPerSpin = AVERAGE_SPIN_SECONDS;
+    if (!(m_Config.secondsPerSpin > 0)) m_Config.secondsPerSpin = AVERAGE_SPIN_SECONDS;
+    m_Config.secondsPerSpin = static_cast<double>(PlayTicks(m_Config.secondsPerSpin)) / static_cast<double>(kTicksPerSecond);
     m_Config.threads = std::max(1, m_Config.threads);
     if (m_Config.streamSpins <= 0) m_Config.streamSpins = STREAM_SPINS;
 }
@@ -85,21 +97,21 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     ProbManage& engine = *machine;
     st.scheduleBuilds = 1;
 
-    const auto perSpin = static_cast<float>(m_Config.secondsPerSpin);
-    const std::int64_t length = engine.ScheduleLength();
-    float time = 0;
+    const std::int64_t perSpin = PlayTicks(m_Config.secondsPerSpin);
+    const std::int32_t length = engine.ScheduleLength();
+    const std::int32_t last = length - 1;
+    std::int64_t ticks = 0;  // the controller's play time
     std::int64_t losing = 0;
     std::int64_t sequenceStart = -1;
     std::int64_t batch = 0;
     std::int64_t batchSpins = 0;
     std::uint64_t* const histogram = st.histogram.data();
 
-    const int step = m_Config.bet == 200 ? 200 : m_Config.bet == 300 ? 300 : 100;
-    // Spins that found nothing, counted in bulk.
-    auto blankSpins = [&](std::int64_t k) {
-        histogram[0] += static_cast<std::uint64_t>(k);
-        losing += k;
-        if (losing > st.longestLosing) st.longestLosing = losing;
+    const std::int32_t step = m_Config.bet == 200 ? 200 : m_Config.bet == 300 ? 300 : 100;
+    const std::int64_t perWorth = step / 100;  // entries one worth of play time takes
+    const bool halvesBigLows = m_Config.bet == 50;
+
+    auto endBatches = [&](std::int64_t k) {
         while (batchSpins + k >= BATCH_SPINS) {
             k -= BATCH_SPINS - batchSpins;
             st.batchPaid.push_back(batch);
@@ -109,74 +121,158 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         }
         batchSpins += k;
     };
+    // Spins that found nothing, counted in bulk.
+    auto blankSpins = [&](std::int64_t k) {
+        if (k <= 0) return;
+        histogram[0] += static_cast<std::uint64_t>(k);
+        losing += k;
+        if (losing > st.longestLosing) st.longestLosing = losing;
+        endBatches(k);
+    };
+    auto paidSpin = [&](std::int64_t paid) {
+        if (paid > 0) {
+            st.paid += paid;
+            st.AddSquare(paid);
+            ++st.winningSpins;
+            if (paid <= SimulateStats::HISTOGRAM_POINTS)
+                ++histogram[paid];
+            else
+                ++st.above[paid];
+            losing = 0;
+            batch += paid;
+            endBatches(1);
+        } else {
+            blankSpins(1);
+        }
+    };
+
+    // The entries the walk below cannot pass over, in slot order, for the schedule the engine
+    // holds now; the schedule's last entry always ends the list.
+    struct Stop {
+        std::int32_t slot;
+        std::int32_t point;  // a plain low win's line, or -1: the engine plays this entry
+    };
+    std::vector<Stop> stops;
+    std::size_t next = 0;
+    std::int64_t stopsOf = -1;  // the engine's build the list was made from
+    bool walkable = m_Config.fastBlanks && length > 0;
+    auto listStops = [&] {
+        stops.clear();
+        next = 0;
+        stopsOf = engine.Builds();
+        const std::vector<std::uint64_t>& marks = engine.ContentMarks();
+        if (marks.size() * 64 < static_cast<std::size_t>(length) || engine.ScheduleLength() != length) {
+            walkable = false;
+            return;
+        }
+        for (std::size_t word = 0; word * 64 < static_cast<std::size_t>(last); ++word) {
+            for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
+                const auto slot = static_cast<std::int32_t>(word * 64) + std::countr_zero(bits);
+                if (slot >= last) break;
+                const ProbManage::Allot& e = engine.Entry(slot);
+                if (e.nPoint > 0 || e.nThunder == 1 || e.nFakePrev > 0) {
+                    const bool plain = e.nType >= 100 && e.nThunder != 1 && e.nFakePrev <= 0 && !(halvesBigLows && e.nPoint >= 5000);
+                    stops.push_back({slot, plain ? e.nPoint : -1});
+                }
+            }
+        }
+        stops.push_back({last, -1});
+    };
+    // Spins of play that make up t >= 1 ticks, rounded up: 1 + floor((t - 1) / perSpin). The
+    // product with the reciprocal is within one of that quotient for any t below 2^40, and the
+    // remainder corrects it either way without a branch, at a fraction of a division's cost.
+    const double perSpinInverse = 1.0 / static_cast<double>(perSpin);
+    auto spinsFor = [perSpin, perSpinInverse](std::int64_t t) {
+        const auto q = static_cast<std::int64_t>(static_cast<double>(t - 1) * perSpinInverse);
+        const std::int64_t rest = t - 1 - q * perSpin;
+        return q + 1 + static_cast<std::int64_t>(rest >= perSpin) - static_cast<std::int64_t>(rest < 0);
+    };
 
     for (std::int64_t s = 0; s < spins; ++s) {
-        // Outside win sequences and their previews, a spin whose entries are all blank changes
-        // nothing but the cursor, the pacing store and the play time. Runs of such spins are
-        // worked out here with the engine's own arithmetic, and each spin is committed only
-        // when every entry it takes is blank and the schedule's end is not reached; anything
-        // else goes through the engine.
-        if (m_Config.fastBlanks && !engine.m_bEvent && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() &&
-            engine.m_listRepeatTurn.empty()) {
-            const std::uint32_t* const slots = engine.m_listAllot.data();
-            const ProbManage::Allot* const records = engine.m_Records.data();
-            const auto last = static_cast<std::int32_t>(length - 1);
-            std::int32_t moveProb = engine.m_nMoveProb;
-            std::int32_t index = engine.m_nIndex;
-            float played = time;
-            const std::int64_t first = s;
-            while (s < spins) {
-                const float spinTime = std::min(played + perSpin, kPlayTimeCap);
-                if (spinTime < kSecondsPerWorth) {
-                    played = spinTime;
-                    ++s;
-                    continue;
-                }
-                std::int32_t mp = moveProb + step;
-                std::int32_t at = index;
-                float left = spinTime - kSecondsPerWorth;
-                int worths = 1;
-                bool blank = true;
-                for (;;) {
-                    mp -= 100;
-                    if (at < 0 || at >= last) {
-                        blank = false;
+        // Outside win sequences and their lead-in, a spin changes nothing but the cursor, the
+        // pacing store, the play time and the teaser list until it takes an entry with content;
+        // and a low win without a thunder or preview mark only adds its line to that. So the
+        // walk goes from such entry to such entry: how many spins it takes to reach the next
+        // one follows from the play time alone (whole worths of exact ticks), the spins before
+        // it are blank, and only a big win, a mark, the 50-bet halving or the schedule's last
+        // entry needs the engine.
+        if (walkable && !engine.m_bEvent && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty()) {
+            if (engine.Builds() != stopsOf) listStops();
+            const std::int32_t from = engine.m_nIndex;
+            const std::int32_t carried = engine.m_nMoveProb;
+            if (walkable && from >= 0 && from <= last && carried >= 0 && carried % 100 == 0 &&
+                ticks + perSpin <= kPlayTimeCapTicks) {
+                // Counted from here, spin x (1, 2, ...) has brought ticks + x * perSpin of play,
+                // and worth c (1, 2, ...) reaches the entry from + carried / 100 + c * perWorth - 1.
+                // A worth is taken in the first spin that has the play time for it, or, when the
+                // spin before stopped at a low win, in the spin after that one at the earliest:
+                // time and pacing left over carry, so a stop delays nothing that comes after it.
+                const std::int64_t carriedEntries = carried / 100;
+                const std::int64_t budget = spins - s;
+                std::int64_t end = budget;  // the spins this stretch plays
+                std::int64_t lowSpin = 0;   // the spin of the last low win taken here, 0: none
+                std::int64_t lowWorth = 0;
+                std::int32_t lowSlot = -1;
+                auto teasers = [&](std::int64_t k) {
+                    for (auto& list = engine.m_listRepeatTurn; k > 0 && !list.empty(); --k) list.pop_front();
+                };
+                while (stops[next].slot < from) ++next;
+                for (;; ++next) {
+                    const Stop stop = stops[next];
+                    const std::int64_t entries = std::int64_t{stop.slot} - from + 1 - carriedEntries;
+                    const std::int64_t worth =
+                        entries <= 0 ? 1 : perWorth == 1 ? entries : (entries + perWorth - 1) / perWorth;
+                    const std::int64_t wanted = worth * kWorthTicks - ticks;
+                    const std::int64_t spin = std::max(wanted <= perSpin ? 1 : spinsFor(wanted), lowSpin + 1);
+                    if (spin > budget) break;
+                    if (stop.point < 0) {  // the engine plays this spin
+                        end = spin - 1;
                         break;
                     }
-                    const ProbManage::Allot& e = records[slots[at]];
-                    if (e.nPoint > 0 || e.nThunder == 1 || e.nFakePrev > 0) {
-                        blank = false;
+                    blankSpins(spin - lowSpin - 1);
+                    teasers(spin - lowSpin - 1);
+                    paidSpin(stop.point);
+                    lowSpin = spin;
+                    lowWorth = worth;
+                    lowSlot = stop.slot;
+                    // What is left of this spin's play time, if the next spin would pass the
+                    // controller's cap with it, is for the engine to count.
+                    if (ticks + spin * perSpin - worth * kWorthTicks + perSpin > kPlayTimeCapTicks) {
+                        end = spin;
+                        ++next;
                         break;
                     }
-                    ++at;
-                    if (mp >= 100) continue;
-                    if (left < kSecondsPerWorth) break;
-                    mp += step;
-                    ++worths;
-                    left -= kSecondsPerWorth;
                 }
-                if (!blank) break;
-                moveProb = mp;
-                index = at;
-                played = spinTime - kSecondsPerWorth * static_cast<float>(worths);
-                ++s;
+                blankSpins(end - lowSpin);
+                teasers(end - lowSpin);
+                if (end > 0) {
+                    const std::int64_t played = ticks + end * perSpin;
+                    const std::int64_t worths = end == lowSpin ? lowWorth : std::max(played / kWorthTicks, lowWorth);
+                    std::int64_t index = from;
+                    std::int64_t pacing = carried;
+                    if (lowSpin > 0 && worths == lowWorth) {
+                        index = lowSlot + 1;
+                        pacing = carried + lowWorth * step - 100 * (index - from);
+                    } else if (worths > 0) {
+                        index = from + carriedEntries + worths * perWorth;
+                        pacing = 0;
+                    }
+                    ticks = played - worths * kWorthTicks;
+                    st.entriesTaken += index - from;
+                    engine.m_nIndex = static_cast<std::int32_t>(index);
+                    engine.m_nMoveProb = static_cast<std::int32_t>(pacing);
+                    engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
+                    s += end;
+                }
             }
-            if (s > first) {
-                engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
-                st.entriesTaken += index - engine.m_nIndex;
-                engine.m_nIndex = index;
-                engine.m_nMoveProb = moveProb;
-                time = played;
-                blankSpins(s - first);
-            }
-            if (s >= spins) break;
         }
-        time = std::min(time + perSpin, kPlayTimeCap);
+        if (s >= spins) break;
+        ticks = std::min(ticks + perSpin, kPlayTimeCapTicks);
         const bool wasEvent = engine.m_bEvent;
         const std::int32_t before = engine.m_nIndex;
         int count = 0;
-        const ProbManage::Allot& r = engine.GetAllot(0, time, count);
-        time -= kSecondsPerWorth * static_cast<float>(count);
+        const ProbManage::Allot& r = engine.GetAllot(0, static_cast<float>(ticks) / kTicksPerSecond, count);
+        ticks -= kWorthTicks * count;
         // The line evaluation halves this spin's payout when the engine says so.
         const std::int64_t paid = engine.m_bHalf ? r.nPoint / 2 : r.nPoint;
         const std::int32_t type = r.nType;
@@ -198,19 +294,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 ++st.scheduleBuilds;
             }
         }
-        if (paid > 0) {
-            st.paid += paid;
-            st.AddSquare(paid);
-            ++st.winningSpins;
-            if (paid <= SimulateStats::HISTOGRAM_POINTS)
-                ++histogram[paid];
-            else
-                ++st.above[paid];
-            losing = 0;
-        } else {
-            ++histogram[0];
-            if (++losing > st.longestLosing) st.longestLosing = losing;
-        }
+        paidSpin(paid);
 
         if (!wasEvent && (engine.m_bEvent || (type >= 1 && type <= 10))) {
             // A big win drawn in this spin: the whole of it is owed from now on.
@@ -226,14 +310,6 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         const std::int64_t unpaid = engine.m_bEvent ? engine.m_Info.m_nBingoMoney : 0;
         st.unpaidSpinSum += unpaid;
         if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
-
-        batch += paid;
-        if (++batchSpins == BATCH_SPINS) {
-            st.batchPaid.push_back(batch);
-            batch = 0;
-            batchSpins = 0;
-            if (done != nullptr) done->fetch_add(BATCH_SPINS, std::memory_order_relaxed);
-        }
     }
     if (done != nullptr) done->fetch_add(batchSpins, std::memory_order_relaxed);
     st.spins = spins;

@@ -19,10 +19,10 @@ struct SimulateConfig {
     std::int64_t spins = 0;
     std::uint64_t seed = 0;
     int threads = 1;
-    double secondsPerSpin = 0;
+    double secondsPerSpin = 0;     // 0: AVERAGE_SPIN_SECONDS; rounded to 1/256 s, as play time is counted
     std::int64_t streamSpins = 0;  // 0: STREAM_SPINS; tests use short streams
-    // Walk runs of blank entries without calling into the engine (the same arithmetic,
-    // committed only when every entry taken is blank). Off only to prove it changes nothing.
+    // Step over blank entries and plain low wins without calling into the engine (the same
+    // arithmetic, worked out per run of spins). Off only to prove it changes nothing.
     bool fastBlanks = true;
 };
 

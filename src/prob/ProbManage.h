@@ -130,6 +130,13 @@ public:
     bool IsExistForceProb(int index, int prob_index) const;
 
     int ScheduleLength() const { return static_cast<int>(m_listAllot.size()); }
+    // One bit per slot (slot / 64, bit slot % 64): clear for a slot that holds a plain blank,
+    // one that the walk takes and passes over. Make keeps it as it writes records; set bits may
+    // also stand on blanks. A walker may step over the clear ones without looking at them.
+    const std::vector<std::uint64_t>& ContentMarks() const { return m_Marks; }
+    // How many times Make has run on this engine: a walker that keeps something of the
+    // schedule knows from it when the schedule was replaced.
+    std::int64_t Builds() const { return m_nBuilds; }
     Allot& Entry(int slot) { return m_Records[m_listAllot[static_cast<std::size_t>(slot)]]; }
     const Allot& Entry(int slot) const { return m_Records[m_listAllot[static_cast<std::size_t>(slot)]]; }
 
@@ -309,6 +316,7 @@ private:
     std::vector<std::uint64_t> m_BigMarks;
     std::vector<std::uint64_t> m_PointBits;  // scratch of the balancing, kept for its capacity
     bool m_bBGWarned = false;  // the day/night guard has spoken for this schedule
+    std::int64_t m_nBuilds = 0;
     Allot m_stResult;  // the record GetAllot hands out when it is not a schedule record
 };
 

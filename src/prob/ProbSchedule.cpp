@@ -189,6 +189,7 @@ std::vector<int> ProbManage::RandomPack::Pop(int count) {
 // ---- building ----------------------------------------------------------------------------
 
 void ProbManage::Make() {
+    ++m_nBuilds;
     m_listBGTurn[0].clear();
     m_listBGTurn[1].clear();
     const int tables = TableCount();
