@@ -250,6 +250,7 @@ private:
     void PutNewRecord(int slot, const Allot& a) {
         MarkSlot(slot);
         if (a.nType < 100 && a.nPoint != 0) MarkBigSlot(slot);  // what a window counts
+        if ((a.nType | 2) == 102) Mark(m_ThunderMarks, slot);    // a bar or seven on the middle line
         const std::uint32_t index = m_listAllot[static_cast<std::size_t>(slot)];
         if (IsPoolRecord(index)) {
             PutNewRecordAside(slot, a);
@@ -272,6 +273,8 @@ private:
         if (word < marks.size()) marks[word] |= std::uint64_t{1} << (slot % 64);
     }
     void MarkEverySlot();
+    // How many slots in [first, last] are marked in `marks`.
+    static int CountMarked(const std::vector<std::uint64_t>& marks, int first, int last);
     // Calls visit(slot) for the slots marked in `marks` in [first, last], in order, while it
     // returns true.
     template <typename Visit>
@@ -314,6 +317,7 @@ private:
     std::vector<std::uint32_t> m_FreeRecords;
     std::vector<std::uint64_t> m_Marks;      // see MarkSlot
     std::vector<std::uint64_t> m_BigMarks;
+    std::vector<std::uint64_t> m_ThunderMarks;  // those that may hold a low win the thunder pass looks at
     std::vector<std::uint64_t> m_PointBits;  // scratch of the balancing, kept for its capacity
     bool m_bBGWarned = false;  // the day/night guard has spoken for this schedule
     std::int64_t m_nBuilds = 0;

@@ -1,6 +1,7 @@
 // The outcome schedule: every future spin's outcome, fixed in advance from the chosen table.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
@@ -144,6 +145,7 @@ void ProbManage::ClearSchedule() {
     m_FreeRecords.clear();
     m_Marks.clear();
     m_BigMarks.clear();
+    m_ThunderMarks.clear();
     m_nPoolRecords = 0;
 }
 
@@ -153,6 +155,18 @@ void ProbManage::MarkEverySlot() {
     for (int w = 0; w < n / 64; ++w) m_Marks[Z(w)] = ~std::uint64_t{0};
     if (n % 64 != 0) m_Marks[Z(n / 64)] = (std::uint64_t{1} << (n % 64)) - 1;
     m_BigMarks = m_Marks;
+    m_ThunderMarks = m_Marks;
+}
+
+int ProbManage::CountMarked(const std::vector<std::uint64_t>& marks, int first, int last) {
+    int count = 0;
+    for (int w = first / 64; w <= last / 64; ++w) {
+        std::uint64_t bits = marks[Z(w)];
+        if (w == first / 64) bits &= ~std::uint64_t{0} << (first % 64);
+        if (w == last / 64) bits &= ~std::uint64_t{0} >> (63 - last % 64);
+        count += std::popcount(bits);
+    }
+    return count;
 }
 
 // ---- the bag of hit counts ---------------------------------------------------------------
@@ -267,6 +281,7 @@ void ProbManage::Make() {
     }
     m_Marks.assign(Z(n / 64 + 1), 0);  // every record is a blank so far; the pool marks its own
     m_BigMarks.assign(Z(n / 64 + 1), 0);
+    m_ThunderMarks.assign(Z(n / 64 + 1), 0);
     m_listAllot.resize(Z(n));
     std::iota(m_listAllot.begin(), m_listAllot.end(), pool);
     m_listBigBingo.resize(pool);
@@ -401,25 +416,32 @@ void ProbManage::ThunderPass(int index) {
     std::int64_t shortWindows = 0;
     for (int s = 0; std::int64_t{s} + window <= n; s += window) {
         int left = t.m_nThunderCount;
-        // An unmarked slot holds a blank, which gets no thunder in this loop: only the marked
-        // ones need a look, and the rest count as blanks.
-        int blanks = window;
+        // Only a bar or seven on the middle line gets thunder in this loop, and every slot that
+        // may hold one is marked for it: the rest of the window needs no look.
         bool done = false;
-        ForEachMarked(m_Marks, s, s + window - 1, [&](int i) {
+        ForEachMarked(m_ThunderMarks, s, s + window - 1, [&](int i) {
             Allot& e = Entry(i);
-            if ((e.nType | 2) == 102) {  // 100 or 102
-                if (Random().Range(0, 100) < 70) {
-                    e.nThunder = 1;
-                    if (--left <= 0) {
-                        done = true;
-                        return false;
-                    }
+            if ((e.nType | 2) == 102 && Random().Range(0, 100) < 70) {  // 100 or 102
+                e.nThunder = 1;
+                if (--left <= 0) {
+                    done = true;
+                    return false;
                 }
             }
-            blanks -= (e.nType | e.nPoint | e.nThunder) == 0 ? 0 : 1;
             return true;
         });
         if (done || left <= 0) continue;
+        // An unmarked slot holds a blank. Only when the marks leave too few are the marked
+        // ones counted.
+        int blanks = window - CountMarked(m_Marks, s, s + window - 1);
+        if (left > blanks) {
+            blanks = window;
+            ForEachMarked(m_Marks, s, s + window - 1, [&](int i) {
+                const Allot& e = Entry(i);
+                blanks -= (e.nType | e.nPoint | e.nThunder) == 0 ? 0 : 1;
+                return true;
+            });
+        }
         if (left > blanks) {
             ++shortWindows;
             left = blanks;
