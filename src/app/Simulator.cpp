@@ -178,14 +178,18 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         }
         stops.push_back({last, -1});
     };
-    // Spins of play that make up t >= 1 ticks, rounded up: 1 + floor((t - 1) / perSpin). The
-    // product with the reciprocal is within one of that quotient for any t below 2^40, and the
-    // remainder corrects it either way without a branch, at a fraction of a division's cost.
-    const double perSpinInverse = 1.0 / static_cast<double>(perSpin);
-    auto spinsFor = [perSpin, perSpinInverse](std::int64_t t) {
-        const auto q = static_cast<std::int64_t>(static_cast<double>(t - 1) * perSpinInverse);
-        const std::int64_t rest = t - 1 - q * perSpin;
-        return q + 1 + static_cast<std::int64_t>(rest >= perSpin) - static_cast<std::int64_t>(rest < 0);
+    // Spins of play that make up t >= 1 ticks, rounded up: 1 + floor((t - 1) / perSpin). Below
+    // 2^32 the quotient is the high half of a product with the rounded-up reciprocal 2^64 /
+    // perSpin (exact for every 32-bit numerator), at a fraction of what a division costs in
+    // the loop below; only a stretch of billions of ticks divides.
+    const auto divisor = static_cast<std::uint64_t>(perSpin);
+    const std::uint64_t reciprocal = ~std::uint64_t{0} / divisor + 1;
+    auto spinsFor = [divisor, reciprocal](std::int64_t t) {
+        const auto n = static_cast<std::uint64_t>(t - 1);
+        if (n >> 32U != 0 || reciprocal == 0) return static_cast<std::int64_t>(n / divisor) + 1;  // 0: a pace of one tick
+        const std::uint64_t high = n * (reciprocal >> 32U);
+        const std::uint64_t low = n * (reciprocal & 0xffffffffU);
+        return static_cast<std::int64_t>((high + (low >> 32U)) >> 32U) + 1;
     };
 
     for (std::int64_t s = 0; s < spins; ++s) {

@@ -1,6 +1,7 @@
 #pragma once
 // The application object of the game scene. Its log panel is where every part of the game
 // writes its decisions: newest line first, bounded, and copied to the developer console.
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,16 +15,20 @@ public:
     // The message alone on top of the panel; nothing to the console.
     static void LogProb(std::string_view log);
 
-    // Cheap test before formatting a line that nobody will read.
-    static bool IsLogging();
+    // Cheap test before formatting a line that nobody will read: inline, because the engine
+    // asks it several times in every spin.
+    static bool IsLogging() { return s_bLogging.load(std::memory_order_relaxed); }
     // Tools and simulations that walk millions of spins switch the panel off.
-    static void SetLogging(bool on);
+    static void SetLogging(bool on) { s_bLogging.store(on, std::memory_order_relaxed); }
 
     static const std::string& LogText();
     static void ClearLog();
 
     static constexpr std::size_t LOG_LIMIT = 5000;  // UTF-16 code units
     static constexpr std::size_t LOG_KEEP = 1000;
+
+private:
+    static inline std::atomic<bool> s_bLogging{true};
 };
 
 }  // namespace coral

@@ -23,8 +23,6 @@ Panel& GetPanel() {
     return panel;
 }
 
-std::atomic<bool> g_bLogging{true};
-
 std::size_t Utf16Units(std::string_view s) {
     std::size_t units = 0;
     for (char ch : s) {
@@ -82,8 +80,6 @@ void Main::LogProb(std::string_view log) {
     Prepend(std::string(log));
 }
 
-bool Main::IsLogging() { return g_bLogging.load(std::memory_order_relaxed); }
-void Main::SetLogging(bool on) { g_bLogging.store(on, std::memory_order_relaxed); }
 
 const std::string& Main::LogText() { return GetPanel().text; }
 
