@@ -111,6 +111,13 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     const std::int64_t perWorth = step / 100;  // entries one worth of play time takes
     const bool halvesBigLows = m_Config.bet == 50;
 
+    // The running figures live in locals until the stream ends, where the compiler can keep
+    // them in registers: the histogram's stores could otherwise alias every one of them.
+    std::int64_t paidSum = 0;
+    unsigned long long squaresHigh = 0;
+    unsigned long long squaresLow = 0;
+    std::int64_t wins = 0;
+    std::int64_t longest = 0;
     auto endBatches = [&](std::int64_t k) {
         while (batchSpins + k >= BATCH_SPINS) {
             k -= BATCH_SPINS - batchSpins;
@@ -126,14 +133,16 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         if (k <= 0) return;
         histogram[0] += static_cast<std::uint64_t>(k);
         losing += k;
-        if (losing > st.longestLosing) st.longestLosing = losing;
+        longest = std::max(longest, losing);
         endBatches(k);
     };
     auto paidSpin = [&](std::int64_t paid) {
         if (paid > 0) {
-            st.paid += paid;
-            st.AddSquare(paid);
-            ++st.winningSpins;
+            paidSum += paid;
+            const auto square = static_cast<unsigned long long>(paid) * static_cast<unsigned long long>(paid);
+            squaresLow += square;
+            squaresHigh += squaresLow < square ? 1 : 0;
+            ++wins;
             if (paid <= SimulateStats::HISTOGRAM_POINTS)
                 ++histogram[paid];
             else
@@ -316,6 +325,11 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
     }
     if (done != nullptr) done->fetch_add(batchSpins, std::memory_order_relaxed);
+    st.paid = paidSum;
+    st.paidSquaresHigh = squaresHigh;
+    st.paidSquaresLow = squaresLow;
+    st.winningSpins = wins;
+    st.longestLosing = longest;
     st.spins = spins;
     return st;
 }
