@@ -33,19 +33,20 @@ std::int32_t Wrap32(std::int32_t a, std::int32_t b) {
 // few vector steps without a branch, where a search would mispredict at every level.
 class RunCounts {
 public:
-    static constexpr int SIZE = 64;
+    static constexpr int SIZE = 48;
 
-    explicit RunCounts(int runs) : m_nWidth((std::max(runs, 1) + 7) / 8 * 8) {
+    explicit RunCounts(int runs) {
         m_Through.fill(kBeyond);
         for (int r = 0; r < runs; ++r) m_Through[Z(r)] = 0;
     }
 
+    // Every lane, always: straight-line vector steps, and no branch on the number of runs.
     void Add(int run, int delta) {
-        for (int r = 0; r < m_nWidth; ++r) m_Through[Z(r)] += r >= run ? delta : 0;
+        for (int r = 0; r < SIZE; ++r) m_Through[Z(r)] += r >= run ? delta : 0;
     }
     int Find(int index) const {
         int run = 0;
-        for (int r = 0; r < m_nWidth; ++r) run += m_Through[Z(r)] <= index ? 1 : 0;
+        for (int r = 0; r < SIZE; ++r) run += m_Through[Z(r)] <= index ? 1 : 0;
         return run;
     }
 
@@ -53,8 +54,9 @@ private:
     // Running total of the unused places past the last run: above any index. Add moves it by
     // no more than the schedule's size, so it neither wraps nor comes down to an index.
     static constexpr int kBeyond = 1 << 30;
-    int m_nWidth;
-    std::array<int, SIZE> m_Through{};  // m_Through[r]: how many elements runs 0 .. r hold
+    // Aligned to a cache line: each Find reads what the Add before it wrote, and a vector that
+    // straddled two lines could not be handed from the store to the load.
+    alignas(64) std::array<int, SIZE> m_Through{};  // m_Through[r]: how many elements runs 0 .. r hold
 };
 
 }  // namespace
