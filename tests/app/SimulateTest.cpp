@@ -97,14 +97,18 @@ TEST(Simulator, ResultOfASeedDoesNotDependOnTheThreads) {
     EXPECT_FALSE(Simulator(c).Run() == one);
 }
 
-// The walk over blank entries outside the engine must be the engine's walk exactly: same
-// seed, same figures, at every bet and pace, over schedule rebuilds and win sequences.
+// The walk over blank entries and plain low wins outside the engine must be the engine's walk
+// exactly: same seed, same figures, at every bet and pace, over schedule rebuilds and win
+// sequences. A pace that is no whole number of ticks, a pace of one tick (thousands of spins
+// to a worth), and one so slow that play time piles up to the controller's cap between the
+// wins are among them.
 TEST(Simulator, FastBlankWalkChangesNothing) {
     struct Case {
         int bet;
         double seconds;
     };
-    for (Case c : {Case{100, 4.5}, Case{300, 4.5}, Case{50, 7.0}, Case{200, 13.0}}) {
+    for (Case c : {Case{100, 4.5}, Case{300, 4.5}, Case{50, 7.0}, Case{200, 13.0}, Case{100, 4.37}, Case{300, 0.001},
+                   Case{200, 3000.0}}) {
         SimulateConfig config = Tiny(c.seconds, 20000);
         config.table = testing::WindowTable();
         config.bet = c.bet;
@@ -113,12 +117,32 @@ TEST(Simulator, FastBlankWalkChangesNothing) {
         config.fastBlanks = false;
         const SimulateStats slow = Simulator(config).Run();
         EXPECT_TRUE(fast == slow) << "bet " << c.bet << ", " << c.seconds << " s: paid " << fast.paid << " against " << slow.paid;
-        EXPECT_GT(fast.sequences.size(), 1U);
+        if (c.seconds >= 1) {  // a spin of one tick barely walks
+            EXPECT_GT(fast.sequences.size(), 1U);
+        }
     }
     SimulateConfig tiny = Tiny(6.0, 20000);
     const SimulateStats fast = Simulator(tiny).Run();
     tiny.fastBlanks = false;
     EXPECT_TRUE(fast == Simulator(tiny).Run());
+}
+
+// Play time is counted in 1/256 s; the pace is rounded to that, and what was played is what
+// the report and its command line say.
+TEST(Simulator, PaceIsPlayedToTheTick) {
+    EXPECT_EQ(Simulator(Tiny(4.5, 1)).Config().secondsPerSpin, 4.5);
+    EXPECT_EQ(Simulator(Tiny(4.37, 1)).Config().secondsPerSpin, 1119.0 / 256.0);
+    EXPECT_EQ(Simulator(Tiny(0.0001, 1)).Config().secondsPerSpin, 1.0 / 256.0);
+    EXPECT_EQ(Simulator(Tiny(0, 1)).Config().secondsPerSpin, Simulator::AVERAGE_SPIN_SECONDS);
+
+    ScratchDir dir;
+    const auto src = dir.Write("tiny.json", SourceOf({TinyTable()}).dump());
+    auto r = Tool({"simulate", src, "--table", "0", "--bet", "100", "--spins", "1000", "--seed", "1", "--seconds-per-spin",
+                   "4.37", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json j = Json::parse(r.out);
+    EXPECT_EQ(j["seconds_per_spin"].get<double>(), 1119.0 / 256.0);
+    EXPECT_NE(j["reproduce"]["command"].get<std::string>().find("--seconds-per-spin 4.37109375"), std::string::npos);
 }
 
 TEST(Simulator, MergeAddsStreamsExactly) {
