@@ -159,7 +159,8 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     // holds now; the schedule's last entry always ends the list.
     struct Stop {
         std::int32_t slot;
-        std::int32_t point;  // a plain low win's line, or -1: the engine plays this entry
+        std::int32_t point;  // what the spin that takes it pays, or -1: the engine plays this entry
+        bool handless;       // no hand (a marked blank): the teaser list moves on, as in a blank spin
     };
     std::vector<Stop> stops;
     std::size_t next = 0;
@@ -180,12 +181,14 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 if (slot >= last) break;
                 const ProbManage::Allot& e = engine.Entry(slot);
                 if (e.nPoint > 0 || e.nThunder == 1 || e.nFakePrev > 0) {
-                    const bool plain = e.nType >= 100 && e.nThunder != 1 && e.nFakePrev <= 0 && !(halvesBigLows && e.nPoint >= 5000);
-                    stops.push_back({slot, plain ? e.nPoint : -1});
+                    // A thunder or preview mark asks the controller for a show, not the engine for
+                    // anything: only a big win and the 50-bet halving of a low one need the engine.
+                    const bool engineOnly = (e.nType >= 1 && e.nType <= 99) || (halvesBigLows && e.nType >= 100 && e.nPoint >= 5000);
+                    stops.push_back({slot, engineOnly ? -1 : e.nPoint, e.nType <= 0});
                 }
             }
         }
-        stops.push_back({last, -1});
+        stops.push_back({last, -1, false});
     };
     // Spins of play that make up t >= 1 ticks, rounded up: 1 + floor((t - 1) / perSpin). Below
     // 2^32 the quotient is the high half of a product with the rounded-up reciprocal 2^64 /
@@ -204,11 +207,11 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     for (std::int64_t s = 0; s < spins; ++s) {
         // Outside win sequences and their lead-in, a spin changes nothing but the cursor, the
         // pacing store, the play time and the teaser list until it takes an entry with content;
-        // and a low win without a thunder or preview mark only adds its line to that. So the
-        // walk goes from such entry to such entry: how many spins it takes to reach the next
-        // one follows from the play time alone (whole worths of exact ticks), the spins before
-        // it are blank, and only a big win, a mark, the 50-bet halving or the schedule's last
-        // entry needs the engine.
+        // and an entry with content other than a big win only adds its line to that (a thunder
+        // or preview mark is the controller's show). So the walk goes from such entry to such
+        // entry: how many spins it takes to reach the next one follows from the play time alone
+        // (whole worths of exact ticks), the spins before it are blank, and only a big win, the
+        // 50-bet halving or the schedule's last entry needs the engine.
         if (walkable && !engine.m_bEvent && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty()) {
             if (engine.Builds() != stopsOf) listStops();
             const std::int32_t from = engine.m_nIndex;
@@ -245,6 +248,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     blankSpins(spin - lowSpin - 1);
                     teasers(spin - lowSpin - 1);
                     paidSpin(stop.point);
+                    if (stop.handless) teasers(1);
                     lowSpin = spin;
                     lowWorth = worth;
                     lowSlot = stop.slot;
