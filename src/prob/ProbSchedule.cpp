@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -35,14 +36,19 @@ class RunCounts {
 public:
     static constexpr int SIZE = 48;
 
-    explicit RunCounts(int runs) {
-        m_Through.fill(kBeyond);
-        for (int r = 0; r < runs; ++r) m_Through[Z(r)] = 0;
+    RunCounts(const std::array<std::int64_t, SIZE>& counts, int runs) {
+        std::int64_t through = 0;
+        for (int r = 0; r < SIZE; ++r) {
+            through += r < runs ? counts[Z(r)] : 0;
+            m_Through[Z(r)] = r < runs ? static_cast<int>(through) : kBeyond;
+        }
     }
 
     // Every lane, always: straight-line vector steps, and no branch on the number of runs.
-    void Add(int run, int delta) {
-        for (int r = 0; r < SIZE; ++r) m_Through[Z(r)] += r >= run ? delta : 0;
+    // The lanes past the last run start above every total, and each Take lowers them by one
+    // as it lowers what is left, so they stay above every index.
+    void Take(int run) {
+        for (int r = 0; r < SIZE; ++r) m_Through[Z(r)] -= r >= run ? 1 : 0;
     }
     int Find(int index) const {
         int run = 0;
@@ -51,10 +57,8 @@ public:
     }
 
 private:
-    // Running total of the unused places past the last run: above any index. Add moves it by
-    // no more than the schedule's size, so it neither wraps nor comes down to an index.
-    static constexpr int kBeyond = 1 << 30;
-    // Aligned to a cache line: each Find reads what the Add before it wrote, and a vector that
+    static constexpr int kBeyond = std::numeric_limits<int>::max();
+    // Aligned to a cache line: each Find reads what the Take before it wrote, and a vector that
     // straddled two lines could not be handed from the store to the load.
     alignas(64) std::array<int, SIZE> m_Through{};  // m_Through[r]: how many elements runs 0 .. r hold
 };
@@ -359,28 +363,26 @@ void ProbManage::ProcLow(int index) {
         total = blanks;
         if (total == 0) return;
     }
-    RunCounts left(runCount);
-    for (int r = 0; r < runCount; ++r) left.Add(r, static_cast<int>(counts[Z(r)]));
-
     int remaining = static_cast<int>(total);
     const int segment = n / remaining;
     const int segments = n / segment + 1;
     const int missLimit = 4 * segment + 16;
     int start = 0;
-    int misses = 0;
-    int fullInARow = 0;
     std::int64_t fullSegments = 0;
     // The shared generator, worked on in a local copy that the loop can keep in registers;
     // nothing else draws from it until the copy is put back.
     Rng& shared = Random().Shared();
     Rng rng = shared;
+    RunCounts left(counts, runCount);
+    int misses = 0;
+    int fullInARow = 0;
     while (remaining > 0) {
         const int i = rng.Range(0, remaining);
         const int o = rng.Range(0, segment);
         if (Entry(start + o).nType == 0) {
             const int run = left.Find(i);
             PutNewRecord(start + o, runs[Z(run)]);
-            left.Add(run, -1);
+            left.Take(run);
             --remaining;
             start += segment;
             misses = 0;
