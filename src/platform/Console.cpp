@@ -16,9 +16,10 @@ void Console::Write(std::string_view line) {
     if (auto& sink = CurrentSink()) sink(line);
 }
 
-bool Console::Enabled() { return static_cast<bool>(CurrentSink()); }
-
-Console::Sink Console::SetSink(Sink sink) { return std::exchange(CurrentSink(), std::move(sink)); }
+Console::Sink Console::SetSink(Sink sink) {
+    s_bEnabled.store(static_cast<bool>(sink), std::memory_order_relaxed);
+    return std::exchange(CurrentSink(), std::move(sink));
+}
 
 Console::Sink Console::Stderr() {
     return [](std::string_view line) {

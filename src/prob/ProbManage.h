@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Random.h"
 #include "prob/ProbHost.h"
+#include "rules/Define.h"
 
 namespace coral {
 
@@ -156,9 +157,14 @@ public:
     STATE GetState() const;
 
     // ---- previews ---------------------------------------------------------------------
-    int ProcPrev();
+    // ProcPrev and ProcRepeatPrev are asked at every spin and mostly have nothing to say:
+    // that answer is given inline.
+    int ProcPrev() {
+        if (m_nPrevTurn <= 0 && (m_listPrev.empty() || m_listPrev.front() != Define::PREV_NIGHT)) return -1;
+        return ProcPrevQueued();
+    }
     int GetPrevInBingo();
-    int ProcRepeatPrev();
+    int ProcRepeatPrev() { return m_listRepeatTurn.empty() ? 0 : TakeRepeatPrev(); }
     void SetPrevTurn(const Allot& a, int count, const std::vector<int>& cnt_list);
     void AddPrevList(int index, int shark, int whale, int count, int insert_shark);
     void SetPrevInBingoInfo();
@@ -240,6 +246,8 @@ private:
     // The delay of the i-th big creature of a hit: R[0, segment) past `offset`, except the
     // first, which comes early at R[firstLo, firstHi). Both draws are always made.
     int PrevDelay(int i, int segment, int offset, int firstLo, int firstHi);
+    int ProcPrevQueued();  // ProcPrev with a countdown running or a night at the queue's head
+    int TakeRepeatPrev();  // ProcRepeatPrev with a teaser list to take from
     RandomSource& Random() const { return *m_Services.random; }
     int BetStep() const;
 

@@ -15,7 +15,7 @@ namespace {
 std::size_t Z(int v) { return static_cast<std::size_t>(v); }
 }  // namespace
 
-int ProbManage::ProcPrev() {
+int ProbManage::ProcPrevQueued() {
     auto takeHead = [this] {
         const int kind = m_listPrev.front();
         m_listPrev.pop_front();
@@ -192,8 +192,7 @@ int ProbManage::GetPrevInBingo() {
     return kind;
 }
 
-int ProbManage::ProcRepeatPrev() {
-    if (m_listRepeatTurn.empty()) return 0;
+int ProbManage::TakeRepeatPrev() {
     const int v = m_listRepeatTurn.front();
     m_listRepeatTurn.pop_front();
     if (v != 0 && Main::IsLogging()) Main::Log(Cat("repeat end prev : ", v));
