@@ -284,6 +284,22 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             }
         }
         if (s >= spins) break;
+        // In a win's lead-in only the countdown to the next queued preview moves: no payment is
+        // due, no creature inside a win, no teaser; the play time piles up. The spins until the
+        // countdown runs out are counted here, the one in which it does is the engine's.
+        if (walkable && engine.m_bEvent && engine.m_nPrevTurn >= 2 && !engine.m_bBeginBingo && !engine.m_bRepeat &&
+            engine.m_listRepeatTurn.empty()) {
+            const std::int64_t k = std::min<std::int64_t>(engine.m_nPrevTurn - 1, spins - s);
+            engine.m_nPrevTurn -= static_cast<std::int32_t>(k);
+            engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
+            ticks = std::min(ticks + k * perSpin, kPlayTimeCapTicks);
+            blankSpins(k);
+            const std::int64_t unpaid = engine.m_Info.m_nBingoMoney;
+            st.unpaidSpinSum += k * unpaid;
+            if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
+            s += k;
+            if (s >= spins) break;
+        }
         ticks = std::min(ticks + perSpin, kPlayTimeCapTicks);
         const bool wasEvent = engine.m_bEvent;
         const std::int32_t before = engine.m_nIndex;
