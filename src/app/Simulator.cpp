@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/Random.h"
 #include "shell/Main.h"
@@ -179,7 +180,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
                 const auto slot = static_cast<std::int32_t>(word * 64) + std::countr_zero(bits);
                 if (slot >= last) break;
-                const ProbManage::Allot& e = engine.Entry(slot);
+                const ProbManage::Allot& e = std::as_const(engine).Entry(slot);
                 if (e.nPoint > 0 || e.nThunder == 1 || e.nFakePrev > 0) {
                     // A thunder or preview mark asks the controller for a show, not the engine for
                     // anything: only a big win and the 50-bet halving of a low one need the engine.

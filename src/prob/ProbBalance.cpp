@@ -84,7 +84,7 @@ void ProbManage::ForcePass(int index, std::int64_t* total) {
     int from = 0;
     auto sumThrough = [&](int last) {
         ForEachMarked(marks, from, last, [&](int slot) {
-            const Allot& e = Entry(slot);
+            const Allot& e = Record(slot);
             sum += e.nType < 100 ? std::int64_t{e.nPoint} * e.nAllot : 0;
             if (total != nullptr) AddPaying(slot, total);
             return true;
@@ -95,7 +95,7 @@ void ProbManage::ForcePass(int index, std::int64_t* total) {
     // top-up replaces the slot's record only after the slot was counted.
     for (int i = window; i < n; i = i > n - window ? n : i + window) {
         sumThrough(i - 1);
-        const Allot& last = Entry(i);
+        const Allot& last = Record(i);
         sum += last.nType < 100 ? std::int64_t{last.nPoint} * last.nAllot : 0;
         from = i + 1;
         if (cut - sum >= 5000) {
@@ -108,7 +108,7 @@ void ProbManage::ForcePass(int index, std::int64_t* total) {
     // The last slot may still be topped up below; it is added to the total after that.
     if (from <= n - 2) sumThrough(n - 2);
     if (from <= n - 1) {
-        const Allot& last = Entry(n - 1);
+        const Allot& last = Record(n - 1);
         sum += last.nType < 100 ? std::int64_t{last.nPoint} * last.nAllot : 0;
     }
     if (cut - sum >= 5000) {
@@ -119,7 +119,7 @@ void ProbManage::ForcePass(int index, std::int64_t* total) {
 }
 
 void ProbManage::AddPaying(int slot, std::int64_t* total) {
-    const Allot& e = Entry(slot);
+    const Allot& e = Record(slot);
     *total += EntryValue(e);
     m_PointBits[Z(slot / 64)] |= std::uint64_t{e.nPoint != 0} << (slot % 64);
 }
@@ -234,7 +234,7 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
                 const int p = g.Next(n);
                 if (!pays(p) || forced(p)) continue;
                 PrefetchOwnRecord(p);
-                total -= EntryValue(Entry(p));
+                total -= EntryValue(Record(p));
                 PutNewRecord(p, Allot{});
                 setPays(p, false);
                 pass = 0;
@@ -250,7 +250,7 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
                 const int p = g.Next(n);
                 if (pays(p) || forced(p)) continue;
                 PrefetchOwnRecord(p);
-                if (Entry(p).nType != 0) continue;
+                if (Record(p).nType != 0) continue;
                 const int q = g.Next(static_cast<int>(m_listBigBingo.size()));
                 const std::uint32_t record = m_listBigBingo[Z(q)];
                 PutPoolRecord(p, record);

@@ -139,7 +139,7 @@ int ProbManage::ProcBGChange() {
     const int k = Random().Range(3, 6);
     for (int i = 0; i < k; ++i) {
         const int p = m_nIndex + i;
-        if (p >= m_nRecentFakePrev && p < ScheduleLength() && Entry(p).nFakePrev > 0) {
+        if (p >= m_nRecentFakePrev && p < ScheduleLength() && Record(p).nFakePrev > 0) {
             m_nRecentFakePrev = p;
             return Random().Range(0, 100) < 50 ? 100 : result;
         }
@@ -176,7 +176,7 @@ bool ProbManage::IsSurpClose() {
     for (int i = 0; i < k; ++i) {
         const int p = m_nIndex + i;
         if (p >= ScheduleLength()) return false;
-        if (Entry(p).nSurp == 1) {
+        if (Record(p).nSurp == 1) {
             m_nForceNotChangeBGTurn = k + 3;
             return true;
         }

@@ -39,7 +39,7 @@ int ProbManage::BetStep() const {
 // rebuilt at once, so the entry is copied out first: its record may be reused by the new one.
 ProbManage::Allot* ProbManage::TakeEntry() {
     if (m_nIndex < 0 || m_nIndex >= ScheduleLength()) m_nIndex = 0;
-    Allot* e = &Entry(m_nIndex);
+    Allot* e = &Record(m_nIndex);
     ++m_nIndex;
     if (m_nIndex >= ScheduleLength()) {
         m_stResult = *e;
@@ -325,7 +325,7 @@ void ProbManage::ProcMove(int count) {
 void ProbManage::MoveToBingo(int type) {
     if (type != 1 && type != 2) return;
     for (int i = m_nIndex + 1; i < ScheduleLength(); ++i) {
-        const Allot& e = Entry(i);
+        const Allot& e = Record(i);
         if (e.nPoint > 0 && (type == 1 || e.nThunder == 1)) {
             m_nIndex = i;
             return;

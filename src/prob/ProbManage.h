@@ -138,8 +138,13 @@ public:
     // How many times Make has run on this engine: a walker that keeps something of the
     // schedule knows from it when the schedule was replaced.
     std::int64_t Builds() const { return m_nBuilds; }
-    Allot& Entry(int slot) { return m_Records[m_listAllot[static_cast<std::size_t>(slot)]]; }
-    const Allot& Entry(int slot) const { return m_Records[m_listAllot[static_cast<std::size_t>(slot)]]; }
+    // A slot's record. Writing through it is fine (tests and tools lay out schedules by hand);
+    // the next Make then clears the whole store rather than only what it wrote itself.
+    Allot& Entry(int slot) {
+        m_bStoreTouched = true;
+        return Record(slot);
+    }
+    const Allot& Entry(int slot) const { return Record(slot); }
 
     // ---- per-spin draw and win sequences ---------------------------------------------
     // The outcome of this spin. The reference stays valid until the next call into the
@@ -255,6 +260,9 @@ private:
     // slots; every other record stands in exactly one slot, so a slot that gets a new record
     // may simply overwrite its own. Records no slot uses any more wait in m_FreeRecords.
     bool IsPoolRecord(std::uint32_t record) const { return record < m_nPoolRecords; }
+    // What the engine itself reads and writes: every write it makes marks its slot (see MarkSlot).
+    Allot& Record(int slot) { return m_Records[m_listAllot[static_cast<std::size_t>(slot)]]; }
+    const Allot& Record(int slot) const { return m_Records[m_listAllot[static_cast<std::size_t>(slot)]]; }
     void PutNewRecord(int slot, const Allot& a) {
         MarkSlot(slot);
         if (a.nType < 100 && a.nPoint != 0) MarkBigSlot(slot);  // what a window counts
@@ -328,6 +336,7 @@ private:
     std::vector<std::uint64_t> m_ThunderMarks;  // those that may hold a low win the thunder pass looks at
     std::vector<std::uint64_t> m_PointBits;  // scratch of the balancing, kept for its capacity
     bool m_bBGWarned = false;  // the day/night guard has spoken for this schedule
+    bool m_bStoreTouched = false;  // a record may have been written by hand since the last Make
     std::int64_t m_nBuilds = 0;
     Allot m_stResult;  // the record GetAllot hands out when it is not a schedule record
 };

@@ -226,7 +226,7 @@ void ProbManage::SetFakePrev(int type, int turn, int count) {
         int misses = 0;
         for (;;) {
             const int slot = start + Random().Range(0, g);
-            Allot& e = Entry(slot);
+            Allot& e = Record(slot);
             if (e.nFakePrev == 0) {
                 e.nFakePrev = type;
                 MarkSlot(slot);
@@ -236,7 +236,7 @@ void ProbManage::SetFakePrev(int type, int turn, int count) {
             // Draws never end in a segment whose entries all carry a mark already.
             misses = 0;
             bool free = false;
-            for (int p = start; p < start + g && !free; ++p) free = Entry(p).nFakePrev == 0;
+            for (int p = start; p < start + g && !free; ++p) free = Record(p).nFakePrev == 0;
             if (!free) {
                 ++full;
                 break;

@@ -38,7 +38,7 @@ std::vector<std::string> ProbManage::GetProbInfo() const {
 
 std::string ProbManage::GetNextBingo() const {
     for (int f = m_nIndex + 1; f < ScheduleLength(); ++f) {
-        const Allot& e = Entry(f);
+        const Allot& e = Record(f);
         if (e.nPoint <= 0) continue;
         std::string_view mark;
         if (IsBig(e)) {
@@ -57,7 +57,7 @@ void ProbManage::LogProb() const {
     std::int64_t total = 0;
     int shown = 0;
     for (int i = std::max(m_nIndex, 0); i < ScheduleLength(); ++i) {
-        const Allot& e = Entry(i);
+        const Allot& e = Record(i);
         if (e.nPoint <= 0) continue;
         if (IsBig(e)) {
             total += std::int64_t{e.nPoint} * e.nAllot;
@@ -80,7 +80,7 @@ void ProbManage::WriteProb(const std::string& path) const {
     std::int64_t section = 0;
     std::int64_t grand = 0;
     for (int i = 0; i < length; ++i) {
-        const Allot& e = Entry(i);
+        const Allot& e = Record(i);
         if (e.nPoint > 0) {
             if (IsBig(e)) {
                 text += Cat("[위치", i, "] [", Define::HandName(e.nType), "] [", e.nPoint, "-", e.nAllot, "타] ",

@@ -277,9 +277,27 @@ void ProbManage::Make() {
     }
     const auto pool = static_cast<std::uint32_t>(bigs);
 
-    // Reusing the vectors' capacity keeps a rebuild from costing memory again.
+    // Reusing the vectors' capacity keeps a rebuild from costing memory again. A rebuild of the
+    // same shape clears only what the last build wrote: the engine marks every slot it gives a
+    // record other than a blank of its own, so the records of unmarked slots are still blank
+    // and still their own. A schedule written by hand is cleared whole.
+    const bool sameShape = !m_bStoreTouched && m_nPoolRecords == pool && m_listAllot.size() == Z(n) &&
+                           m_Records.size() >= Z(n) + pool && m_Marks.size() == Z(n / 64 + 1);
+    if (sameShape) {
+        ForEachMarked(m_Marks, 0, n - 1, [&](int slot) {
+            const std::uint32_t own = pool + static_cast<std::uint32_t>(slot);
+            m_listAllot[Z(slot)] = own;
+            m_Records[own] = Allot{};
+            return true;
+        });
+        m_Records.resize(Z(n) + pool);
+    } else {
+        m_Records.assign(Z(n) + pool, Allot{});
+        m_listAllot.resize(Z(n));
+        std::iota(m_listAllot.begin(), m_listAllot.end(), pool);
+    }
+    m_bStoreTouched = false;
     m_nPoolRecords = pool;
-    m_Records.assign(Z(n) + pool, Allot{});
     {
         std::size_t i = 0;
         for (int r = 0; r < 10; ++r)
@@ -288,8 +306,6 @@ void ProbManage::Make() {
     m_Marks.assign(Z(n / 64 + 1), 0);  // every record is a blank so far; the pool marks its own
     m_BigMarks.assign(Z(n / 64 + 1), 0);
     m_ThunderMarks.assign(Z(n / 64 + 1), 0);
-    m_listAllot.resize(Z(n));
-    std::iota(m_listAllot.begin(), m_listAllot.end(), pool);
     m_listBigBingo.resize(pool);
     std::iota(m_listBigBingo.begin(), m_listBigBingo.end(), 0U);
     m_FreeRecords.clear();
@@ -300,7 +316,7 @@ void ProbManage::Make() {
         Rng g = Random().ClockSeeded();
         for (std::uint32_t record = 0; record < pool; ++record) {
             int p = g.Next(n);
-            while (Entry(p).nType != 0) p = g.Next(n);
+            while (Record(p).nType != 0) p = g.Next(n);
             PutPoolRecord(p, record);
         }
     }
@@ -349,7 +365,7 @@ void ProbManage::ProcLow(int index) {
     std::int64_t blanks = std::int64_t{n} - static_cast<std::int64_t>(m_nPoolRecords);
     if (total > blanks) {
         blanks = 0;
-        for (int i = 0; i < n; ++i) blanks += Entry(i).nType == 0 ? 1 : 0;
+        for (int i = 0; i < n; ++i) blanks += Record(i).nType == 0 ? 1 : 0;
     }
     if (total > blanks) {
         LogGuard("table ", index, " asks for ", total, " low wins but only ", blanks, " entries are blank, ",
@@ -379,7 +395,7 @@ void ProbManage::ProcLow(int index) {
     while (remaining > 0) {
         const int i = rng.Range(0, remaining);
         const int o = rng.Range(0, segment);
-        if (Entry(start + o).nType == 0) {
+        if (Record(start + o).nType == 0) {
             const int run = left.Find(i);
             PutNewRecord(start + o, runs[Z(run)]);
             left.Take(run);
@@ -391,7 +407,7 @@ void ProbManage::ProcLow(int index) {
             // Draws alone never end in a segment without a blank slot: look, and move on.
             misses = 0;
             bool blank = false;
-            for (int s = start; s < start + segment && !blank; ++s) blank = Entry(s).nType == 0;
+            for (int s = start; s < start + segment && !blank; ++s) blank = Record(s).nType == 0;
             if (!blank) {
                 start += segment;
                 ++fullSegments;
@@ -424,7 +440,7 @@ void ProbManage::ThunderPass(int index) {
         // may hold one is marked for it: the rest of the window needs no look.
         bool done = false;
         ForEachMarked(m_ThunderMarks, s, s + window - 1, [&](int i) {
-            Allot& e = Entry(i);
+            Allot& e = Record(i);
             if ((e.nType | 2) == 102 && Random().Range(0, 100) < 70) {  // 100 or 102
                 e.nThunder = 1;
                 if (--left <= 0) {
@@ -441,7 +457,7 @@ void ProbManage::ThunderPass(int index) {
         if (left > blanks) {
             blanks = window;
             ForEachMarked(m_Marks, s, s + window - 1, [&](int i) {
-                const Allot& e = Entry(i);
+                const Allot& e = Record(i);
                 blanks -= (e.nType | e.nPoint | e.nThunder) == 0 ? 0 : 1;
                 return true;
             });
@@ -453,7 +469,7 @@ void ProbManage::ThunderPass(int index) {
         for (int j = 0; j < left; ++j) {
             for (;;) {
                 const int slot = s + Random().Range(0, window);
-                Allot& e = Entry(slot);
+                Allot& e = Record(slot);
                 if (e.nPoint == 0 && e.nType == 0 && e.nThunder == 0) {
                     e.nThunder = 1;
                     MarkSlot(slot);
