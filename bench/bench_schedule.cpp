@@ -68,9 +68,12 @@ struct Engine {
     std::unique_ptr<ProbManage> prob;
 };
 
-double BytesPerEntry(const ProbManage& p) {
+// The record store reserves a record per slot so that it never moves, but only the records
+// in use are ever written: the pages past them are address space, not memory. Both are shown.
+double BytesPerEntry(const ProbManage& p, bool reserved) {
+    const std::size_t records = reserved ? p.m_Records.capacity() : p.m_Records.size();
     const double bytes = static_cast<double>(p.m_listAllot.capacity() * sizeof(std::uint32_t) +
-                                             p.m_Records.capacity() * sizeof(ProbManage::Allot) +
+                                             records * sizeof(ProbManage::Allot) +
                                              p.m_listBigBingo.capacity() * sizeof(std::uint32_t) +
                                              p.m_bForcePattern.capacity() / 8);
     return bytes / p.ScheduleLength();
@@ -83,7 +86,8 @@ void BM_Make(benchmark::State& state) {
         benchmark::DoNotOptimize(e.prob->m_listAllot.data());
     }
     state.counters["entries"] = e.prob->ScheduleLength();
-    state.counters["bytes_per_entry"] = BytesPerEntry(*e.prob);
+    state.counters["bytes_per_entry"] = BytesPerEntry(*e.prob, false);
+    state.counters["reserved_per_entry"] = BytesPerEntry(*e.prob, true);
     state.counters["records"] = static_cast<double>(e.prob->m_Records.size());
 }
 BENCHMARK(BM_Make)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->ComputeStatistics("median", [](const std::vector<double>& v) {

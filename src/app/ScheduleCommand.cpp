@@ -132,13 +132,14 @@ ScheduleReport Build(const ScheduleOptions& o) {
         if (text != std::to_string(o.table)) r.notes.push_back(text);
     }
 
+    const ProbManage& built = engine;  // read only: Entry on a mutable engine gives a slot a record of its own
     const ProbManage::ProbInfo& t = *engine.m_Prob[static_cast<std::size_t>(o.table)];
     const int n = engine.ScheduleLength();
     r.entries = n;
     r.target = static_cast<long long>(t.m_nForceProb) * n;
     r.tolerance = n;
     for (int i = 0; i < n; ++i) {
-        const auto& e = engine.Entry(i);
+        const auto& e = built.Entry(i);
         if (e.nType >= 1 && e.nType <= 99) {
             r.total += static_cast<long long>(e.nPoint) * e.nAllot;
             ++r.big[e.nType];
@@ -159,7 +160,7 @@ ScheduleReport Build(const ScheduleOptions& o) {
     if (r.windowLength >= 1) {
         long long sum = 0;
         for (int i = 0; i < n; ++i) {
-            const auto& e = engine.Entry(i);
+            const auto& e = built.Entry(i);
             if (e.nType < 100) sum += static_cast<long long>(e.nPoint) * e.nAllot;
             if (i > 0 && i % r.windowLength == 0) {
                 r.windows.push_back({sum, cut, false});
@@ -178,7 +179,7 @@ ScheduleReport Build(const ScheduleOptions& o) {
     if (r.thunderLength >= 1) {
         for (long long s = 0; s + r.thunderLength <= n; s += r.thunderLength) {
             long long marks = 0;
-            for (long long i = s; i < s + r.thunderLength; ++i) marks += engine.Entry(static_cast<int>(i)).nThunder == 1;
+            for (long long i = s; i < s + r.thunderLength; ++i) marks += built.Entry(static_cast<int>(i)).nThunder == 1;
             r.thunder.push_back(marks);
         }
     }

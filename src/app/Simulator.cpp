@@ -401,7 +401,7 @@ double Simulator::ScheduleReturn(const ProbManage::ProbInfo& table, std::uint64_
         if (n == 0) continue;
         std::int64_t total = 0;
         for (int i = 0; i < n; ++i) {
-            const auto& e = machine->Entry(i);
+            const auto& e = std::as_const(*machine).Entry(i);
             total += e.nType >= 100 ? e.nPoint : std::int64_t{e.nPoint} * e.nAllot;
         }
         sum += static_cast<double>(total) / n;
@@ -415,7 +415,7 @@ std::vector<ProbManage::Allot> Simulator::FirstSchedule() const {
     auto machine = NewMachine(m_Config, random);
     std::vector<ProbManage::Allot> schedule;
     schedule.reserve(static_cast<std::size_t>(machine->ScheduleLength()));
-    for (int i = 0; i < machine->ScheduleLength(); ++i) schedule.push_back(machine->Entry(i));
+    for (int i = 0; i < machine->ScheduleLength(); ++i) schedule.push_back(std::as_const(*machine).Entry(i));
     return schedule;
 }
 

@@ -233,7 +233,6 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
             for (int d = 0; d < 1000; ++d) {
                 const int p = g.Next(n);
                 if (!pays(p) || forced(p)) continue;
-                PrefetchOwnRecord(p);
                 total -= EntryValue(Record(p));
                 PutNewRecord(p, Allot{});
                 setPays(p, false);
@@ -249,7 +248,6 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
             for (int d = 0; d < 1000; ++d) {
                 const int p = g.Next(n);
                 if (pays(p) || forced(p)) continue;
-                PrefetchOwnRecord(p);
                 if (Record(p).nType != 0) continue;
                 const int q = g.Next(static_cast<int>(m_listBigBingo.size()));
                 const std::uint32_t record = m_listBigBingo[Z(q)];

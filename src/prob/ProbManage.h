@@ -142,7 +142,7 @@ public:
     // the next Make then clears the whole store rather than only what it wrote itself.
     Allot& Entry(int slot) {
         m_bStoreTouched = true;
-        return Record(slot);
+        return OwnRecord(slot);
     }
     const Allot& Entry(int slot) const { return Record(slot); }
 
@@ -257,25 +257,48 @@ private:
     int BetStep() const;
 
     // Record store. Records [0, m_nPoolRecords) are the big-win pool and may stand in many
-    // slots; every other record stands in exactly one slot, so a slot that gets a new record
-    // may simply overwrite its own. Records no slot uses any more wait in m_FreeRecords.
+    // slots. The next one is the blank that every blank slot stands for, until something is
+    // written to that slot: a slot that gets a record of its own takes one from m_FreeRecords
+    // (records no slot uses any more) or from the end. So the store holds the records that
+    // differ from a blank, and not one per slot; every other record stands in exactly one
+    // slot and may simply be overwritten.
     bool IsPoolRecord(std::uint32_t record) const { return record < m_nPoolRecords; }
-    // What the engine itself reads and writes: every write it makes marks its slot (see MarkSlot).
+    std::uint32_t BlankRecord() const { return m_nPoolRecords; }
+    bool IsShared(std::uint32_t record) const { return record <= BlankRecord(); }
+    // What the engine itself reads, and writes to records it knows to be a slot's own; every
+    // write it makes marks its slot (see MarkSlot).
     Allot& Record(int slot) { return m_Records[m_listAllot[static_cast<std::size_t>(slot)]]; }
     const Allot& Record(int slot) const { return m_Records[m_listAllot[static_cast<std::size_t>(slot)]]; }
+    // The record of a slot, to change in place: a blank slot gets a blank of its own first. A
+    // pool record stays what it is, shared with every slot it stands in.
+    Allot& OwnRecord(int slot) {
+        if (m_listAllot[static_cast<std::size_t>(slot)] == BlankRecord()) PutNewRecordAside(slot, Allot{});
+        return Record(slot);
+    }
     void PutNewRecord(int slot, const Allot& a) {
         MarkSlot(slot);
         if (a.nType < 100 && a.nPoint != 0) MarkBigSlot(slot);  // what a window counts
         if ((a.nType | 2) == 102) Mark(m_ThunderMarks, slot);    // a bar or seven on the middle line
         const std::uint32_t index = m_listAllot[static_cast<std::size_t>(slot)];
-        if (IsPoolRecord(index)) {
+        if (IsShared(index)) {
             PutNewRecordAside(slot, a);
         } else {
             m_Records[index] = a;  // no other slot holds it
         }
     }
-    // A slot that held a pool record gets a record of its own.
-    void PutNewRecordAside(int slot, const Allot& a);
+    // A slot that held a shared record gets a record of its own. Make reserves a record per
+    // slot, so this never moves the store and references into it stay good.
+    void PutNewRecordAside(int slot, const Allot& a) {
+        std::uint32_t& index = m_listAllot[static_cast<std::size_t>(slot)];
+        if (!m_FreeRecords.empty()) {
+            index = m_FreeRecords.back();
+            m_FreeRecords.pop_back();
+            m_Records[index] = a;
+        } else {
+            index = static_cast<std::uint32_t>(m_Records.size());
+            m_Records.push_back(a);
+        }
+    }
     void PutPoolRecord(int slot, std::uint32_t record);
     void ClearSchedule();
     // Slots whose record may be other than a blank, one bit each in m_Marks, and among them
@@ -295,12 +318,6 @@ private:
     // returns true.
     template <typename Visit>
     static void ForEachMarked(const std::vector<std::uint64_t>& marks, int first, int last, Visit visit);
-    // Most slots hold their own record, pool + slot. Asking for that one ahead of a read at
-    // random lets the record come from memory while the slot's index is still on its way.
-    void PrefetchOwnRecord(int slot) const {
-        const auto own = static_cast<std::size_t>(m_nPoolRecords) + static_cast<std::size_t>(slot);
-        if (own < m_Records.size()) __builtin_prefetch(m_Records.data() + own);
-    }
     void ForcePass(int index, std::int64_t* total);
     void ThunderPass(int index);
     void BalancePass(int index, std::int64_t total);

@@ -226,9 +226,8 @@ void ProbManage::SetFakePrev(int type, int turn, int count) {
         int misses = 0;
         for (;;) {
             const int slot = start + Random().Range(0, g);
-            Allot& e = Record(slot);
-            if (e.nFakePrev == 0) {
-                e.nFakePrev = type;
+            if (Record(slot).nFakePrev == 0) {
+                OwnRecord(slot).nFakePrev = type;
                 MarkSlot(slot);
                 break;
             }

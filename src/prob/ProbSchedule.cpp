@@ -123,23 +123,11 @@ ProbManage::Allot ProbManage::GetCloseLowAllot(int point) {
 bool ProbManage::GuardLogging() { return Main::IsLogging(); }
 void ProbManage::WriteGuard(const std::string& text) { Main::Log("make prob : " + text); }
 
-void ProbManage::PutNewRecordAside(int slot, const Allot& a) {
-    std::uint32_t& index = m_listAllot[Z(slot)];
-    if (!m_FreeRecords.empty()) {
-        index = m_FreeRecords.back();
-        m_FreeRecords.pop_back();
-        m_Records[index] = a;
-    } else {
-        index = static_cast<std::uint32_t>(m_Records.size());
-        m_Records.push_back(a);
-    }
-}
-
 void ProbManage::PutPoolRecord(int slot, std::uint32_t record) {
     MarkSlot(slot);
     MarkBigSlot(slot);
     std::uint32_t& index = m_listAllot[Z(slot)];
-    if (!IsPoolRecord(index)) m_FreeRecords.push_back(index);
+    if (!IsShared(index)) m_FreeRecords.push_back(index);
     index = record;
 }
 
@@ -277,25 +265,25 @@ void ProbManage::Make() {
     }
     const auto pool = static_cast<std::uint32_t>(bigs);
 
-    // Reusing the vectors' capacity keeps a rebuild from costing memory again. A rebuild of the
-    // same shape clears only what the last build wrote: the engine marks every slot it gives a
-    // record other than a blank of its own, so the records of unmarked slots are still blank
-    // and still their own. A schedule written by hand is cleared whole.
+    // Reusing the vectors' capacity keeps a rebuild from costing memory again. Every slot stands
+    // for the one blank record after the pool; the engine marks every slot it writes to, so a
+    // rebuild of the same shape puts back only the marked ones. A schedule written by hand is
+    // put back whole. A record per slot is reserved: no slot that gets one of its own later
+    // moves the store.
+    const std::uint32_t blank = pool;
     const bool sameShape = !m_bStoreTouched && m_nPoolRecords == pool && m_listAllot.size() == Z(n) &&
-                           m_Records.size() >= Z(n) + pool && m_Marks.size() == Z(n / 64 + 1);
+                           m_Marks.size() == Z(n / 64 + 1);
     if (sameShape) {
         ForEachMarked(m_Marks, 0, n - 1, [&](int slot) {
-            const std::uint32_t own = pool + static_cast<std::uint32_t>(slot);
-            m_listAllot[Z(slot)] = own;
-            m_Records[own] = Allot{};
+            m_listAllot[Z(slot)] = blank;
             return true;
         });
-        m_Records.resize(Z(n) + pool);
     } else {
-        m_Records.assign(Z(n) + pool, Allot{});
-        m_listAllot.resize(Z(n));
-        std::iota(m_listAllot.begin(), m_listAllot.end(), pool);
+        m_listAllot.assign(Z(n), blank);
     }
+    m_Records.clear();
+    m_Records.reserve(Z(n) + pool + 1);
+    m_Records.resize(static_cast<std::size_t>(pool) + 1);
     m_bStoreTouched = false;
     m_nPoolRecords = pool;
     {
@@ -440,9 +428,8 @@ void ProbManage::ThunderPass(int index) {
         // may hold one is marked for it: the rest of the window needs no look.
         bool done = false;
         ForEachMarked(m_ThunderMarks, s, s + window - 1, [&](int i) {
-            Allot& e = Record(i);
-            if ((e.nType | 2) == 102 && Random().Range(0, 100) < 70) {  // 100 or 102
-                e.nThunder = 1;
+            if ((Record(i).nType | 2) == 102 && Random().Range(0, 100) < 70) {  // 100 or 102
+                OwnRecord(i).nThunder = 1;
                 if (--left <= 0) {
                     done = true;
                     return false;
@@ -469,9 +456,9 @@ void ProbManage::ThunderPass(int index) {
         for (int j = 0; j < left; ++j) {
             for (;;) {
                 const int slot = s + Random().Range(0, window);
-                Allot& e = Record(slot);
+                const Allot& e = Record(slot);
                 if (e.nPoint == 0 && e.nType == 0 && e.nThunder == 0) {
-                    e.nThunder = 1;
+                    OwnRecord(slot).nThunder = 1;
                     MarkSlot(slot);
                     break;
                 }

@@ -170,8 +170,8 @@ TEST(ScheduleMake, RealTablesHoldWhatTheyPromise) {
                 EXPECT_EQ(pool.count(e->m_listAllot[static_cast<std::size_t>(i)]), 1U) << i;
             }
         }
-        // One record per slot at most, plus the pool.
-        EXPECT_LE(e->m_Records.size(), static_cast<std::size_t>(n) + e->m_listBigBingo.size());
+        // One record per slot at most, plus the pool and the blank that blank slots share.
+        EXPECT_LE(e->m_Records.size(), static_cast<std::size_t>(n) + e->m_listBigBingo.size() + 1);
     }
 }
 
@@ -188,6 +188,29 @@ TEST(ScheduleMake, TheSameSeedBuildsTheSameScheduleAndRebuildsReuseTheStore) {
     for (int i = 0; i < 3; ++i) a->Make();
     EXPECT_EQ(a->m_Records.capacity(), records);
     EXPECT_EQ(a->m_listAllot.capacity(), slots);
+}
+
+// A rebuild puts back only the slots the last build wrote to, unless a schedule was written by
+// hand; either way the next schedule is the one a fresh store would have given.
+TEST(ScheduleMake, ARebuildIsTheSameWhateverTheStoreHeld) {
+    Seeded clean({RealisticTable()}, 0, 9);
+    Seeded handWritten({RealisticTable()}, 0, 9);
+    clean->Make();
+    handWritten->Make();
+    handWritten->Entry(17) = Allot{118, 300, 3, 0, 0, 0};
+    handWritten->Entry(4000).nThunder = 1;
+    handWritten->Entry(99999).nFakePrev = 2;
+    for (int build = 0; build < 3; ++build) {
+        clean->Make();
+        handWritten->Make();
+        const ProbManage& a = *clean.prob;
+        const ProbManage& b = *handWritten.prob;
+        ASSERT_EQ(a.ScheduleLength(), b.ScheduleLength());
+        for (int i = 0; i < a.ScheduleLength(); ++i) ASSERT_EQ(a.Entry(i), b.Entry(i)) << "build " << build << ", slot " << i;
+        // Only the records that differ from a blank are stored (a quarter of this table's
+        // entries are wins), not one per slot.
+        EXPECT_LT(a.m_Records.size(), static_cast<std::size_t>(a.ScheduleLength()) / 2);
+    }
 }
 
 TEST(ScheduleThunder, WindowsCountBarAndSevenLowsFirst) {
