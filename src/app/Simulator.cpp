@@ -137,6 +137,35 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         longest = std::max(longest, losing);
         endBatches(k);
     };
+    // k blank spins and then one that pays `paid` (0: a spin without a hand), as the walk
+    // counts them from stop to stop: the same figures as blankSpins and paidSpin, with the
+    // branches the data decides taken out of the common case.
+    auto stopSpin = [&](std::int64_t k, std::int64_t paid) {
+        const bool pays = paid > 0;
+        const std::int64_t run = losing + k + (pays ? 0 : 1);
+        longest = std::max(longest, run);
+        losing = pays ? 0 : run;
+        histogram[0] += static_cast<std::uint64_t>(k + (pays ? 0 : 1));
+        if (pays) {
+            paidSum += paid;
+            const auto square = static_cast<unsigned long long>(paid) * static_cast<unsigned long long>(paid);
+            squaresLow += square;
+            squaresHigh += squaresLow < square ? 1 : 0;
+            ++wins;
+            if (paid <= SimulateStats::HISTOGRAM_POINTS)
+                ++histogram[paid];
+            else
+                ++st.above[paid];
+        }
+        if (batchSpins + k + 1 < BATCH_SPINS) {
+            batchSpins += k + 1;
+            batch += paid;
+        } else {
+            endBatches(k);
+            batch += paid;
+            endBatches(1);
+        }
+    };
     auto paidSpin = [&](std::int64_t paid) {
         if (paid > 0) {
             paidSum += paid;
@@ -230,8 +259,11 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 std::int64_t lowSpin = 0;   // the spin of the last low win taken here, 0: none
                 std::int64_t lowWorth = 0;
                 std::int32_t lowSlot = -1;
+                auto& teaserList = engine.m_listRepeatTurn;
+                bool teasing = !teaserList.empty();
                 auto teasers = [&](std::int64_t k) {
-                    for (auto& list = engine.m_listRepeatTurn; k > 0 && !list.empty(); --k) list.pop_front();
+                    for (; k > 0 && !teaserList.empty(); --k) teaserList.pop_front();
+                    teasing = !teaserList.empty();
                 };
                 while (stops[next].slot < from) ++next;
                 for (;; ++next) {
@@ -246,10 +278,8 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                         end = spin - 1;
                         break;
                     }
-                    blankSpins(spin - lowSpin - 1);
-                    teasers(spin - lowSpin - 1);
-                    paidSpin(stop.point);
-                    if (stop.handless) teasers(1);
+                    stopSpin(spin - lowSpin - 1, stop.point);
+                    if (teasing) teasers(spin - lowSpin - 1 + (stop.handless ? 1 : 0));
                     lowSpin = spin;
                     lowWorth = worth;
                     lowSlot = stop.slot;
@@ -262,7 +292,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     }
                 }
                 blankSpins(end - lowSpin);
-                teasers(end - lowSpin);
+                if (teasing) teasers(end - lowSpin);
                 if (end > 0) {
                     const std::int64_t played = ticks + end * perSpin;
                     const std::int64_t worths = end == lowSpin ? lowWorth : std::max(played / kWorthTicks, lowWorth);
