@@ -197,7 +197,6 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     std::int64_t stopsOf = -1;  // the engine's build the list was made from
     bool walkable = m_Config.fastBlanks && length > 0;
     auto listStops = [&] {
-        stops.clear();
         next = 0;
         stopsOf = engine.Builds();
         const std::vector<std::uint64_t>& marks = engine.ContentMarks();
@@ -205,7 +204,14 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             walkable = false;
             return;
         }
-        for (std::size_t word = 0; word * 64 < static_cast<std::size_t>(last); ++word) {
+        // Room for every marked slot and the end, written through a plain pointer: a growing
+        // vector would check its room and store its size at every element.
+        const std::size_t words = (static_cast<std::size_t>(last) + 63) / 64;
+        std::size_t room = 1;
+        for (std::size_t word = 0; word < words; ++word) room += static_cast<std::size_t>(std::popcount(marks[word]));
+        if (stops.size() < room) stops.resize(room);
+        Stop* out = stops.data();
+        for (std::size_t word = 0; word < words; ++word) {
             for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
                 const auto slot = static_cast<std::int32_t>(word * 64) + std::countr_zero(bits);
                 if (slot >= last) break;
@@ -214,11 +220,11 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     // A thunder or preview mark asks the controller for a show, not the engine for
                     // anything: only a big win and the 50-bet halving of a low one need the engine.
                     const bool engineOnly = (e.nType >= 1 && e.nType <= 99) || (halvesBigLows && e.nType >= 100 && e.nPoint >= 5000);
-                    stops.push_back({slot, engineOnly ? -1 : e.nPoint, e.nType <= 0});
+                    *out++ = {slot, engineOnly ? -1 : e.nPoint, e.nType <= 0};
                 }
             }
         }
-        stops.push_back({last, -1, false});
+        *out = {last, -1, false};
     };
     // Spins of play that make up t >= 1 ticks, rounded up: 1 + floor((t - 1) / perSpin). Below
     // 2^32 the quotient is the high half of a product with the rounded-up reciprocal 2^64 /
