@@ -383,7 +383,9 @@ void ProbManage::ProcLow(int index) {
     while (remaining > 0) {
         const int i = rng.Range(0, remaining);
         const int o = rng.Range(0, segment);
-        if (Record(start + o).nType == 0) {
+        // Most slots still stand for the shared blank: that answers without a trip to the store.
+        const std::uint32_t at = m_listAllot[Z(start + o)];
+        if (at == BlankRecord() || m_Records[at].nType == 0) {
             const int run = left.Find(i);
             PutNewRecord(start + o, runs[Z(run)]);
             left.Take(run);
