@@ -208,7 +208,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         // vector would check its room and store its size at every element.
         const std::size_t words = (static_cast<std::size_t>(last) + 63) / 64;
         std::size_t room = 1;
-        for (std::size_t word = 0; word < words; ++word) room += static_cast<std::size_t>(std::popcount(marks[word]));
+        for (std::size_t word = 0; word < words; ++word) room += static_cast<std::size_t>(ProbManage::MarkedIn(marks[word]));
         if (stops.size() < room) stops.resize(room);
         Stop* out = stops.data();
         for (std::size_t word = 0; word < words; ++word) {

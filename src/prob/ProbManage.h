@@ -135,6 +135,14 @@ public:
     // one that the walk takes and passes over. Make keeps it as it writes records; set bits may
     // also stand on blanks. A walker may step over the clear ones without looking at them.
     const std::vector<std::uint64_t>& ContentMarks() const { return m_Marks; }
+    // Slots marked in one word of marks. Bit arithmetic rather than std::popcount, which
+    // without a popcount instruction in the target is a library call.
+    static int MarkedIn(std::uint64_t bits) {
+        bits -= (bits >> 1U) & 0x5555555555555555ULL;
+        bits = (bits & 0x3333333333333333ULL) + ((bits >> 2U) & 0x3333333333333333ULL);
+        bits = (bits + (bits >> 4U)) & 0x0f0f0f0f0f0f0f0fULL;
+        return static_cast<int>((bits * 0x0101010101010101ULL) >> 56U);
+    }
     // How many times Make has run on this engine: a walker that keeps something of the
     // schedule knows from it when the schedule was replaced.
     std::int64_t Builds() const { return m_nBuilds; }

@@ -158,7 +158,7 @@ int ProbManage::CountMarked(const std::vector<std::uint64_t>& marks, int first, 
         std::uint64_t bits = marks[Z(w)];
         if (w == first / 64) bits &= ~std::uint64_t{0} << (first % 64);
         if (w == last / 64) bits &= ~std::uint64_t{0} >> (63 - last % 64);
-        count += std::popcount(bits);
+        count += MarkedIn(bits);
     }
     return count;
 }
