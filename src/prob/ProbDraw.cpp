@@ -170,11 +170,13 @@ void ProbManage::SetBingoMoney(const Allot& a) {
     m_listBingoTurn.clear();
     for (auto& list : m_listPrevInBingoTurn) list.clear();
     std::vector<int> spinsOfHit;
+    spinsOfHit.reserve(static_cast<std::size_t>(std::max(a.nAllot, 0)));
 
     m_Info.m_nBingoMoney = a.nPoint * a.nAllot;
     const int spins = a.nPoint / 2500 - 1;
     const int first = FirstPayment(a.nType);
     std::vector<int> pieces;
+    pieces.reserve(static_cast<std::size_t>(std::max(spins, 0)) + 2);  // a hit has at most spins + 1 pieces
     for (int h = 0; h < a.nAllot; ++h) {
         m_listBingoMoney.push_back(first);
         int rest = a.nPoint - first;
