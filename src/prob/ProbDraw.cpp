@@ -1,4 +1,5 @@
 // The walk over the schedule, spin by spin, and the paying out of a big win over many spins.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
