@@ -240,6 +240,9 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         return static_cast<std::int64_t>((high + (low >> 32U)) >> 32U) + 1;
     };
 
+    // Worths that take `entries` >= 1 entries, rounded up, at two or three entries a worth.
+    auto worthsFor = [perWorth](std::int64_t entries) { return perWorth == 2 ? (entries + 1) / 2 : (entries + 2) / 3; };
+
     for (std::int64_t s = 0; s < spins; ++s) {
         // Outside win sequences and their lead-in, a spin changes nothing but the cursor, the
         // pacing store, the play time and the teaser list until it takes an entry with content;
@@ -272,13 +275,14 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     teasing = !teaserList.empty();
                 };
                 while (stops[next].slot < from) ++next;
+                // What may be left after a spin before the next one would pass the cap.
+                const std::int64_t capRoom = kPlayTimeCapTicks - perSpin - ticks;
                 for (;; ++next) {
                     const Stop stop = stops[next];
-                    const std::int64_t entries = std::int64_t{stop.slot} - from + 1 - carriedEntries;
-                    const std::int64_t worth =
-                        entries <= 0 ? 1 : perWorth == 1 ? entries : (entries + perWorth - 1) / perWorth;
+                    const std::int64_t entries = std::max<std::int64_t>(std::int64_t{stop.slot} - from + 1 - carriedEntries, 1);
+                    const std::int64_t worth = perWorth == 1 ? entries : worthsFor(entries);
                     const std::int64_t wanted = worth * kWorthTicks - ticks;
-                    const std::int64_t spin = std::max(wanted <= perSpin ? 1 : spinsFor(wanted), lowSpin + 1);
+                    const std::int64_t spin = std::max(spinsFor(std::max<std::int64_t>(wanted, 1)), lowSpin + 1);
                     if (spin > budget) break;
                     if (stop.point < 0) {  // the engine plays this spin
                         end = spin - 1;
@@ -291,7 +295,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     lowSlot = stop.slot;
                     // What is left of this spin's play time, if the next spin would pass the
                     // controller's cap with it, is for the engine to count.
-                    if (ticks + spin * perSpin - worth * kWorthTicks + perSpin > kPlayTimeCapTicks) {
+                    if (spin * perSpin - worth * kWorthTicks > capRoom) {
                         end = spin;
                         ++next;
                         break;
