@@ -185,46 +185,47 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         }
     };
 
-    // The entries the walk below cannot pass over, in slot order, for the schedule the engine
-    // holds now; the schedule's last entry always ends the list.
+    // The entries the walk below cannot pass over, in slot order, read off the engine's marks
+    // as the walk reaches them; the schedule's last entry always ends them.
     struct Stop {
         std::int32_t slot;
         std::int32_t point;  // what the spin that takes it pays, or -1: the engine plays this entry
         bool handless;       // no hand (a marked blank): the teaser list moves on, as in a blank spin
     };
-    std::vector<Stop> stops;
-    std::size_t next = 0;
-    std::int64_t stopsOf = -1;  // the engine's build the list was made from
+    std::int64_t stopsOf = -1;  // the engine's build the marks are read from
     bool walkable = m_Config.fastBlanks && length > 0;
-    auto listStops = [&] {
-        next = 0;
+    const std::vector<std::uint64_t>* marks = nullptr;
+    std::size_t word = 0;     // the marks' word being read,
+    std::uint64_t bits = 0;   // and its marks not read yet
+    Stop current{-1, -1, false};
+    auto readStops = [&] {
         stopsOf = engine.Builds();
-        const std::vector<std::uint64_t>& marks = engine.ContentMarks();
-        if (marks.size() * 64 < static_cast<std::size_t>(length) || engine.ScheduleLength() != length) {
+        marks = &engine.ContentMarks();
+        if (marks->size() * 64 < static_cast<std::size_t>(length) || engine.ScheduleLength() != length) {
             walkable = false;
             return;
         }
-        // Room for every marked slot and the end, written through a plain pointer: a growing
-        // vector would check its room and store its size at every element.
-        const std::size_t words = (static_cast<std::size_t>(last) + 63) / 64;
-        std::size_t room = 1;
-        for (std::size_t word = 0; word < words; ++word) room += static_cast<std::size_t>(ProbManage::MarkedIn(marks[word]));
-        if (stops.size() < room) stops.resize(room);
-        Stop* out = stops.data();
-        for (std::size_t word = 0; word < words; ++word) {
-            for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
-                const auto slot = static_cast<std::int32_t>(word * 64) + std::countr_zero(bits);
-                if (slot >= last) break;
-                const ProbManage::Allot& e = std::as_const(engine).Entry(slot);
-                if (e.nPoint > 0 || e.nThunder == 1 || e.nFakePrev > 0) {
-                    // A thunder or preview mark asks the controller for a show, not the engine for
-                    // anything: only a big win and the 50-bet halving of a low one need the engine.
-                    const bool engineOnly = (e.nType >= 1 && e.nType <= 99) || (halvesBigLows && e.nType >= 100 && e.nPoint >= 5000);
-                    *out++ = {slot, engineOnly ? -1 : e.nPoint, e.nType <= 0};
-                }
+        word = 0;
+        bits = (*marks)[0];
+        current = {-1, -1, false};
+    };
+    auto nextStop = [&]() -> Stop {
+        for (;;) {
+            while (bits == 0) {
+                if (++word * 64 >= static_cast<std::size_t>(last)) return {last, -1, false};
+                bits = (*marks)[word];
+            }
+            const auto slot = static_cast<std::int32_t>(word * 64) + std::countr_zero(bits);
+            bits &= bits - 1;
+            if (slot >= last) return {last, -1, false};
+            const ProbManage::Allot& e = std::as_const(engine).Entry(slot);
+            if (e.nPoint > 0 || e.nThunder == 1 || e.nFakePrev > 0) {
+                // A thunder or preview mark asks the controller for a show, not the engine for
+                // anything: only a big win and the 50-bet halving of a low one need the engine.
+                const bool engineOnly = (e.nType >= 1 && e.nType <= 99) || (halvesBigLows && e.nType >= 100 && e.nPoint >= 5000);
+                return {slot, engineOnly ? -1 : e.nPoint, e.nType <= 0};
             }
         }
-        *out = {last, -1, false};
     };
     // Spins of play that make up t >= 1 ticks, rounded up: 1 + floor((t - 1) / perSpin). Below
     // 2^32 the quotient is the high half of a product with the rounded-up reciprocal 2^64 /
@@ -252,7 +253,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         // (whole worths of exact ticks), the spins before it are blank, and only a big win, the
         // 50-bet halving or the schedule's last entry needs the engine.
         if (walkable && !engine.m_bEvent && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty()) {
-            if (engine.Builds() != stopsOf) listStops();
+            if (engine.Builds() != stopsOf) readStops();
             const std::int32_t from = engine.m_nIndex;
             const std::int32_t carried = engine.m_nMoveProb;
             if (walkable && from >= 0 && from <= last && carried >= 0 && carried % 100 == 0 &&
@@ -274,11 +275,11 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     for (; k > 0 && !teaserList.empty(); --k) teaserList.pop_front();
                     teasing = !teaserList.empty();
                 };
-                while (stops[next].slot < from) ++next;
+                while (current.slot < from) current = nextStop();
                 // What may be left after a spin before the next one would pass the cap.
                 const std::int64_t capRoom = kPlayTimeCapTicks - perSpin - ticks;
-                for (;; ++next) {
-                    const Stop stop = stops[next];
+                for (;; current = nextStop()) {
+                    const Stop stop = current;
                     const std::int64_t entries = std::max<std::int64_t>(std::int64_t{stop.slot} - from + 1 - carriedEntries, 1);
                     const std::int64_t worth = perWorth == 1 ? entries : worthsFor(entries);
                     const std::int64_t wanted = worth * kWorthTicks - ticks;
@@ -297,7 +298,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     // controller's cap with it, is for the engine to count.
                     if (spin * perSpin - worth * kWorthTicks > capRoom) {
                         end = spin;
-                        ++next;
+                        current = nextStop();
                         break;
                     }
                 }
