@@ -90,7 +90,7 @@ const ProbManage::Allot& ProbManage::GetAllot(int prob, float time, int& count) 
 
     if (m_Info.m_nBet == 50 && e->nPoint >= 5000) {
         if (Main::IsLogging())
-            Main::Log(Cat("50bet org point(", e->nPoint, ") allot(", e->nAllot, ") type(", e->nType, ")"));
+            LogLine("50bet org point(", e->nPoint, ") allot(", e->nAllot, ") type(", e->nType, ")");
         if (e->nType >= 100) {
             m_stResult = GetCloseLowAllot(e->nPoint / 2);
             e = &m_stResult;
@@ -99,11 +99,11 @@ const ProbManage::Allot& ProbManage::GetAllot(int prob, float time, int& count) 
             e->nPoint /= 2;
         }
         if (Main::IsLogging())
-            Main::Log(Cat("50bet later point(", e->nPoint, ") allot(", e->nAllot, ") type(", e->nType, ")"));
+            LogLine("50bet later point(", e->nPoint, ") allot(", e->nAllot, ") type(", e->nType, ")");
     }
     if (Main::IsLogging())
-        Main::Log(Cat("GetAllot type(", e->nType, ") point(", e->nPoint, ") allot(", e->nAllot, ") thunder(",
-                      e->nThunder, ") prev(", e->nFakePrev, ")"));
+        LogLine("GetAllot type(", e->nType, ") point(", e->nPoint, ") allot(", e->nAllot, ") thunder(",
+                      e->nThunder, ") prev(", e->nFakePrev, ")");
     if (e->nType >= 1 && e->nType <= 99 && e->nPoint >= 2500) {
         SetEvent(*e);
         m_stResult = ProcEvent();
@@ -127,7 +127,7 @@ void ProbManage::SetEvent(const Allot& a) {
     m_bEvent = true;
     m_bBeginBingo = false;
     if (Main::IsLogging())
-        Main::Log(Cat("SetEvent point(", a.nPoint, ") allot(", a.nAllot, ") type(", a.nType, ") surp(", a.nSurp, ")"));
+        LogLine("SetEvent point(", a.nPoint, ") allot(", a.nAllot, ") type(", a.nType, ") surp(", a.nSurp, ")");
     m_listPrev.clear();
     m_listTurn.clear();
     m_listRepeatTurn.clear();
@@ -218,13 +218,13 @@ void ProbManage::SetBingoMoney(const Allot& a) {
         if (h != a.nAllot - 1) m_listBingoMoney.push_back(0);
     }
     if (Console::Enabled())
-        for (int v : m_listBingoMoney) Console::Write(Cat("bingo : ", v));
+        for (int v : m_listBingoMoney) ConsoleLine("bingo : ", v);
     SetPrevTurn(a, 0, spinsOfHit);
 }
 
 void ProbManage::SetBingoTurn(int point, int total, int count) {
     if (count <= 0) return;
-    if (Main::IsLogging()) Main::Log(Cat("SetBingoTurn point(", point, ") count(", count, ") total(", total, ")"));
+    if (Main::IsLogging()) LogLine("SetBingoTurn point(", point, ") count(", count, ") total(", total, ")");
     std::vector<int> counters(Z(count), 0);
     int rest = total - count;
     while (rest > 0) {
@@ -244,7 +244,7 @@ void ProbManage::SetBingoTurn() {
     if (!m_listBingoTurn.empty()) {
         m_nBingoTurn = m_listBingoTurn.front();
         m_listBingoTurn.pop_front();
-        if (Console::Enabled()) Console::Write(Cat("turn : ", m_nBingoTurn));
+        if (Console::Enabled()) ConsoleLine("turn : ", m_nBingoTurn);
     } else {
         if (Console::Enabled()) Console::Write("no exist bingo turn");
         m_nBingoTurn = Random().Range(3, 6);
@@ -268,7 +268,7 @@ ProbManage::Allot ProbManage::ProcEvent() {
                 SetBingoTurn();
                 m_Info.m_nBingoMoney -= v;
             } else {
-                if (Main::IsLogging()) Main::Log(Cat("bingo give end : ", m_nBingoGiveTurnCount));
+                if (Main::IsLogging()) LogLine("bingo give end : ", m_nBingoGiveTurnCount);
                 m_bBeginBingo = false;
                 m_bRepeat = true;
                 const bool joker = m_stCurAllot.nType == 1 || m_stCurAllot.nType == 2;
@@ -294,16 +294,16 @@ ProbManage::Allot ProbManage::ProcEvent() {
             m_nBingoInPrevTurtleJellyFishTurn = Random().Range(3, 11);
         }
         if (m_listBingoMoney.empty()) {
-            if (Main::IsLogging()) Main::Log(Cat("bingo give end : ", m_nBingoGiveTurnCount));
+            if (Main::IsLogging()) LogLine("bingo give end : ", m_nBingoGiveTurnCount);
             m_bEvent = false;
             if (Main::IsLogging()) Main::Log("event end");
             SetRepeatTurn();
         }
     }
     if (Main::IsLogging())
-        Main::Log(Cat("ProcEvent prev(", static_cast<long long>(m_listPrev.size()), ", turn", m_nPrevTurn, "), bingo(turn",
+        LogLine("ProcEvent prev(", static_cast<long long>(m_listPrev.size()), ", turn", m_nPrevTurn, "), bingo(turn",
                       m_nBingoTurn, ", count", static_cast<long long>(m_listBingoMoney.size()), "), result(", r.nPoint,
-                      "-", r.nType, ")"));
+                      "-", r.nType, ")");
     return r;
 }
 

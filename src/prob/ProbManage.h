@@ -344,6 +344,19 @@ private:
     static bool GuardLogging();
     static void WriteGuard(const std::string& text);
 
+    // A line for the log panel or the developer console, built and written out of line: the
+    // functions that may write one keep a small frame for the spins when nobody reads.
+    template <typename... Parts>
+    [[gnu::cold, gnu::noinline]] static void LogLine(const Parts&... parts) {
+        WriteLog(Cat(parts...));
+    }
+    template <typename... Parts>
+    [[gnu::cold, gnu::noinline]] static void ConsoleLine(const Parts&... parts) {
+        WriteConsole(Cat(parts...));
+    }
+    static void WriteLog(const std::string& line);
+    static void WriteConsole(const std::string& line);
+
     // Log lines are built only after Main::IsLogging() or Console::Enabled() said yes.
     static void AppendPart(std::string& s, std::string_view v) { s.append(v); }
     static void AppendPart(std::string& s, long long v) { s.append(std::to_string(v)); }

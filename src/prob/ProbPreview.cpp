@@ -119,8 +119,8 @@ void ProbManage::SetPrevTurn(const Allot& a, int count, const std::vector<int>& 
             const auto& list = m_listPrevInBingoTurn[h];
             const int spins = h < cnt_list.size() ? cnt_list[h] : 0;
             for (std::size_t i = 0; i < list.size(); ++i)
-                Console::Write(Cat("prev in bingo set idx(", static_cast<long long>(h), "-", static_cast<long long>(i),
-                                   "), value(", list[i], ") bingo_turn(", spins, ")"));
+                ConsoleLine("prev in bingo set idx(", static_cast<long long>(h), "-", static_cast<long long>(i),
+                                   "), value(", list[i], ") bingo_turn(", spins, ")");
         }
     }
 }
@@ -166,7 +166,7 @@ void ProbManage::SetPrevInBingoInfo() {
     m_PrevInBingo.nPrev = kind;
     list.pop_front();
     list.pop_front();
-    if (Console::Enabled()) Console::Write(Cat("SetPrevInBingo prev(", kind, ") turn(", m_nBingoInPrevTurn, ")"));
+    if (Console::Enabled()) ConsoleLine("SetPrevInBingo prev(", kind, ") turn(", m_nBingoInPrevTurn, ")");
 }
 
 int ProbManage::GetPrevInBingo() {
@@ -175,7 +175,7 @@ int ProbManage::GetPrevInBingo() {
     if (m_nBingoInPrevTurn > 0 && m_PrevInBingo.nPrev >= 2) {
         --m_nBingoInPrevTurn;
         if (Console::Enabled())
-            Console::Write(Cat("PrevInBingo turn(", m_nBingoInPrevTurn, ") prev(", m_PrevInBingo.nPrev, ")"));
+            ConsoleLine("PrevInBingo turn(", m_nBingoInPrevTurn, ") prev(", m_PrevInBingo.nPrev, ")");
         if (m_nBingoInPrevTurn <= 0) {
             result = m_PrevInBingo.nPrev;
             SetPrevInBingoInfo();
@@ -195,7 +195,7 @@ int ProbManage::GetPrevInBingo() {
 int ProbManage::TakeRepeatPrev() {
     const int v = m_listRepeatTurn.front();
     m_listRepeatTurn.pop_front();
-    if (v != 0 && Main::IsLogging()) Main::Log(Cat("repeat end prev : ", v));
+    if (v != 0 && Main::IsLogging()) LogLine("repeat end prev : ", v);
     return v;
 }
 

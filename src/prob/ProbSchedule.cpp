@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Console.h"
 #include "prob/ProbManage.h"
 #include "shell/Main.h"
 
@@ -122,6 +123,8 @@ ProbManage::Allot ProbManage::GetCloseLowAllot(int point) {
 
 bool ProbManage::GuardLogging() { return Main::IsLogging(); }
 void ProbManage::WriteGuard(const std::string& text) { Main::Log("make prob : " + text); }
+void ProbManage::WriteLog(const std::string& line) { Main::Log(line); }
+void ProbManage::WriteConsole(const std::string& line) { Console::Write(line); }
 
 void ProbManage::PutPoolRecord(int slot, std::uint32_t record) {
     MarkSlot(slot);
@@ -206,7 +209,7 @@ void ProbManage::Make() {
     m_nRecentFakePrev = -1;
     m_bBGWarned = false;
     const int k = m_Info.m_nFileIndex;
-    if (Main::IsLogging()) Main::Log(Cat("make prob : ", k));
+    if (Main::IsLogging()) LogLine("make prob : ", k);
 
     const ProbInfo* table = ChosenTable();
     if (table == nullptr) {
