@@ -137,9 +137,9 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         longest = std::max(longest, losing);
         endBatches(k);
     };
-    // k blank spins and then one that pays `paid` (0: a spin without a hand), as the walk
-    // counts them from stop to stop: the same figures as blankSpins and paidSpin, with the
-    // branches the data decides taken out of the common case.
+    // k blank spins and then one that pays `paid` (0 or less: nothing), as the walk counts
+    // them from stop to stop and the engine's spins one by one; the branches the data decides
+    // are kept out of the common case.
     auto stopSpin = [&](std::int64_t k, std::int64_t paid) {
         const bool pays = paid > 0;
         const std::int64_t run = losing + k + (pays ? 0 : 1);
@@ -159,29 +159,11 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         }
         if (batchSpins + k + 1 < BATCH_SPINS) {
             batchSpins += k + 1;
-            batch += paid;
+            batch += pays ? paid : 0;
         } else {
             endBatches(k);
-            batch += paid;
+            batch += pays ? paid : 0;
             endBatches(1);
-        }
-    };
-    auto paidSpin = [&](std::int64_t paid) {
-        if (paid > 0) {
-            paidSum += paid;
-            const auto square = static_cast<unsigned long long>(paid) * static_cast<unsigned long long>(paid);
-            squaresLow += square;
-            squaresHigh += squaresLow < square ? 1 : 0;
-            ++wins;
-            if (paid <= SimulateStats::HISTOGRAM_POINTS)
-                ++histogram[paid];
-            else
-                ++st.above[paid];
-            losing = 0;
-            batch += paid;
-            endBatches(1);
-        } else {
-            blankSpins(1);
         }
     };
 
@@ -369,7 +351,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 ++st.scheduleBuilds;
             }
         }
-        paidSpin(paid);
+        stopSpin(0, paid);
 
         if (!wasEvent && (engine.m_bEvent || (type >= 1 && type <= 10))) {
             // A big win drawn in this spin: the whole of it is owed from now on.
