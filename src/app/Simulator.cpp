@@ -49,13 +49,6 @@ std::unique_ptr<ProbManage> NewMachine(const SimulateConfig& c, RandomSource& ra
 
 }  // namespace
 
-void SimulateStats::AddSquare(std::int64_t v) {
-    const auto sq = static_cast<unsigned long long>(v) * static_cast<unsigned long long>(v);
-    const unsigned long long low = paidSquaresLow + sq;
-    if (low < paidSquaresLow) ++paidSquaresHigh;
-    paidSquaresLow = low;
-}
-
 long double SimulateStats::PaidSquares() const {
     return static_cast<long double>(paidSquaresHigh) * 18446744073709551616.0L + static_cast<long double>(paidSquaresLow);
 }

@@ -49,7 +49,6 @@ struct SimulateStats {
     std::int64_t scheduleBuilds = 0;
     std::int64_t entriesTaken = 0;
 
-    void AddSquare(std::int64_t v);
     long double PaidSquares() const;
     void Merge(const SimulateStats& other);
     friend bool operator==(const SimulateStats&, const SimulateStats&) = default;
