@@ -132,8 +132,8 @@ public:
 
     int ScheduleLength() const { return static_cast<int>(m_listAllot.size()); }
     // One bit per slot (slot / 64, bit slot % 64): clear for a slot that holds a plain blank,
-    // one that the walk takes and passes over. Make keeps it as it writes records; set bits may
-    // also stand on blanks. A walker may step over the clear ones without looking at them.
+    // one that the walk takes and passes over. Every write to a record marks its slot; set
+    // bits may also stand on blanks. A walker may step over the clear ones without looking.
     const std::vector<std::uint64_t>& ContentMarks() const { return m_Marks; }
     // Slots marked in one word of marks. Bit arithmetic rather than std::popcount, which
     // without a popcount instruction in the target is a library call.
@@ -146,10 +146,10 @@ public:
     // How many times Make has run on this engine: a walker that keeps something of the
     // schedule knows from it when the schedule was replaced.
     std::int64_t Builds() const { return m_nBuilds; }
-    // A slot's record. Writing through it is fine (tests and tools lay out schedules by hand);
-    // the next Make then clears the whole store rather than only what it wrote itself.
+    // A slot's record. Writing through it is fine (tests and tools lay out schedules by hand):
+    // the slot gets a record of its own and is marked like every slot the engine writes to.
     Allot& Entry(int slot) {
-        m_bStoreTouched = true;
+        MarkSlot(slot);
         return OwnRecord(slot);
     }
     const Allot& Entry(int slot) const { return Record(slot); }
@@ -374,7 +374,6 @@ private:
     std::vector<std::uint64_t> m_ThunderMarks;  // those that may hold a low win the thunder pass looks at
     std::vector<std::uint64_t> m_PointBits;  // scratch of the balancing, kept for its capacity
     bool m_bBGWarned = false;  // the day/night guard has spoken for this schedule
-    bool m_bStoreTouched = false;  // a record may have been written by hand since the last Make
     std::int64_t m_nBuilds = 0;
     Allot m_stResult;  // the record GetAllot hands out when it is not a schedule record
 };

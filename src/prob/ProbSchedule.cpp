@@ -269,13 +269,11 @@ void ProbManage::Make() {
     const auto pool = static_cast<std::uint32_t>(bigs);
 
     // Reusing the vectors' capacity keeps a rebuild from costing memory again. Every slot stands
-    // for the one blank record after the pool; the engine marks every slot it writes to, so a
-    // rebuild of the same shape puts back only the marked ones. A schedule written by hand is
-    // put back whole. A record per slot is reserved: no slot that gets one of its own later
-    // moves the store.
+    // for the one blank record after the pool; every write to a record marks its slot, so a
+    // rebuild of the same shape puts back only the marked ones. A record per slot is reserved:
+    // no slot that gets one of its own later moves the store.
     const std::uint32_t blank = pool;
-    const bool sameShape = !m_bStoreTouched && m_nPoolRecords == pool && m_listAllot.size() == Z(n) &&
-                           m_Marks.size() == Z(n / 64 + 1);
+    const bool sameShape = m_nPoolRecords == pool && m_listAllot.size() == Z(n) && m_Marks.size() == Z(n / 64 + 1);
     if (sameShape) {
         ForEachMarked(m_Marks, 0, n - 1, [&](int slot) {
             m_listAllot[Z(slot)] = blank;
@@ -287,7 +285,6 @@ void ProbManage::Make() {
     m_Records.clear();
     m_Records.reserve(Z(n) + pool + 1);
     m_Records.resize(static_cast<std::size_t>(pool) + 1);
-    m_bStoreTouched = false;
     m_nPoolRecords = pool;
     {
         std::size_t i = 0;

@@ -190,8 +190,8 @@ TEST(ScheduleMake, TheSameSeedBuildsTheSameScheduleAndRebuildsReuseTheStore) {
     EXPECT_EQ(a->m_listAllot.capacity(), slots);
 }
 
-// A rebuild puts back only the slots the last build wrote to, unless a schedule was written by
-// hand; either way the next schedule is the one a fresh store would have given.
+// A rebuild puts back only the slots written to since the last one, by the engine or by hand:
+// the next schedule is the one a fresh store would have given.
 TEST(ScheduleMake, ARebuildIsTheSameWhateverTheStoreHeld) {
     Seeded clean({RealisticTable()}, 0, 9);
     Seeded handWritten({RealisticTable()}, 0, 9);
