@@ -51,24 +51,38 @@ void ProbManage::ProcForce(int index) {
 
 // The top-up pass. With `total` it also sums what the finished schedule pays and marks the
 // paying slots, which the balancing that follows it in Make would otherwise scan for again.
+// That is Make's own use, right after the low wins were spread: every marked slot then holds
+// a big win or a low win, and all of them pay. So `total` comes in as what the low wins pay,
+// the big wins are added as the pass visits them, a window's last slot is counted at what it
+// finally holds, and the paying slots are the marked ones.
 // Blank slots add nothing to a window, to the total or to the paying slots, so only the
-// marked slots are visited.
+// slots that may hold a big win are visited.
 void ProbManage::ForcePass(int index, std::int64_t* total) {
-    if (total != nullptr) {
-        *total = 0;
-        m_PointBits.assign(Z(ScheduleLength() / 64 + 1), 0);
+    if (total != nullptr) m_PointBits.assign(Z(ScheduleLength() / 64 + 1), 0);
+    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) {
+        if (total != nullptr) *total = 0;
+        return;
     }
-    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
     const ProbInfo& t = *m_Prob[Z(index)];
     const int window = Wrap32(t.m_nForceMoney, 100);
     const int n = ScheduleLength();
-    if (n == 0) return;
-    auto addPaying = [&](int slot) {
-        AddPaying(slot, total);
-        return true;
+    if (n == 0) {
+        if (total != nullptr) *total = 0;
+        return;
+    }
+    std::int64_t paid = total != nullptr ? *total : 0;
+    auto finish = [&] {
+        if (total == nullptr) return;
+        *total = paid;
+        m_PointBits = m_Marks;
     };
     if (window < 1) {  // Make has said so; nothing is topped up, but the sum is still wanted
-        if (total != nullptr) ForEachMarked(m_Marks, 0, n - 1, addPaying);
+        if (total != nullptr)
+            ForEachMarked(m_BigMarks, 0, n - 1, [&](int slot) {
+                paid += EntryValue(Record(slot));
+                return true;
+            });
+        finish();
         return;
     }
     const int cut = WindowCut(t);
@@ -78,44 +92,47 @@ void ProbManage::ForcePass(int index, std::int64_t* total) {
     // What the big wins in [from, last] pay; low wins do not count towards a window. The
     // slots summed are final unless one is a window's last, so they are added to the total
     // on the way; a window's last slot is added once its top-up is settled.
-    // Without the total to take, only the slots that may hold a big win need a visit.
-    const auto& marks = total != nullptr ? m_Marks : m_BigMarks;
     std::int64_t sum = 0;
     int from = 0;
     auto sumThrough = [&](int last) {
-        ForEachMarked(marks, from, last, [&](int slot) {
+        ForEachMarked(m_BigMarks, from, last, [&](int slot) {
             const Allot& e = Record(slot);
-            sum += e.nType < 100 ? std::int64_t{e.nPoint} * e.nAllot : 0;
-            if (total != nullptr) AddPaying(slot, total);
+            const std::int64_t value = e.nType < 100 ? std::int64_t{e.nPoint} * e.nAllot : 0;
+            sum += value;
+            paid += value;
             return true;
         });
         from = last + 1;
+    };
+    // A window's last slot before its top-up: what the window counts of it, and, should it
+    // hold a low win, that win taken out of the total again, which counts the slot at what it
+    // holds in the end.
+    auto countLast = [&](int slot) {
+        const Allot& e = Record(slot);
+        sum += e.nType < 100 ? std::int64_t{e.nPoint} * e.nAllot : 0;
+        if (e.nType >= 100) paid -= e.nPoint;
+    };
+    auto topUp = [&](int slot, int w) {
+        if (cut - sum < 5000) return;
+        flag(w);
+        PutNewRecord(slot, GetCloseAllot(static_cast<int>(cut - sum), cut, 1));
     };
     // A window ends on every multiple of its length after 0 and takes that slot in; its
     // top-up replaces the slot's record only after the slot was counted.
     for (int i = window; i < n; i = i > n - window ? n : i + window) {
         sumThrough(i - 1);
-        const Allot& last = Record(i);
-        sum += last.nType < 100 ? std::int64_t{last.nPoint} * last.nAllot : 0;
+        countLast(i);
         from = i + 1;
-        if (cut - sum >= 5000) {
-            flag((i - window) / window);
-            PutNewRecord(i, GetCloseAllot(static_cast<int>(cut - sum), cut, 1));
-        }
-        if (total != nullptr && i != n - 1) AddPaying(i, total);
+        topUp(i, (i - window) / window);
+        if (i != n - 1) paid += EntryValue(Record(i));
         sum = 0;
     }
     // The last slot may still be topped up below; it is added to the total after that.
     if (from <= n - 2) sumThrough(n - 2);
-    if (from <= n - 1) {
-        const Allot& last = Record(n - 1);
-        sum += last.nType < 100 ? std::int64_t{last.nPoint} * last.nAllot : 0;
-    }
-    if (cut - sum >= 5000) {
-        flag((n - window) / window);
-        PutNewRecord(n - 1, GetCloseAllot(static_cast<int>(cut - sum), cut, 1));
-    }
-    if (total != nullptr) AddPaying(n - 1, total);
+    if (from <= n - 1) countLast(n - 1);
+    topUp(n - 1, (n - window) / window);
+    paid += EntryValue(Record(n - 1));
+    finish();
 }
 
 void ProbManage::AddPaying(int slot, std::int64_t* total) {

@@ -326,6 +326,8 @@ private:
     // returns true.
     template <typename Visit>
     static void ForEachMarked(const std::vector<std::uint64_t>& marks, int first, int last, Visit visit);
+    // ProcLow, answering what the low wins it placed pay.
+    std::int64_t SpreadLow(int index);
     void ForcePass(int index, std::int64_t* total);
     void ThunderPass(int index);
     void BalancePass(int index, std::int64_t total);

@@ -309,9 +309,8 @@ void ProbManage::Make() {
         }
     }
 
-    ProcLow(k);
-    std::int64_t total = 0;
-    ForcePass(k, &total);  // ProcForce, summing for the balancing on the way
+    std::int64_t total = SpreadLow(k);  // ProcLow, keeping what it placed
+    ForcePass(k, &total);                // ProcForce, summing for the balancing on the way
     BalancePass(k, total);  // ProcForceProb on that sum
     ForcePass(k, nullptr);  // ProcForce, trusting the marks kept so far
     ThunderPass(k);         // SetThunder, likewise
@@ -319,8 +318,10 @@ void ProbManage::Make() {
     SetFakePrev();
 }
 
-void ProbManage::ProcLow(int index) {
-    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
+void ProbManage::ProcLow(int index) { SpreadLow(index); }
+
+std::int64_t ProbManage::SpreadLow(int index) {
+    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return 0;
     const ProbInfo& t = *m_Prob[Z(index)];
     const int n = ScheduleLength();
 
@@ -347,7 +348,7 @@ void ProbManage::ProcLow(int index) {
     }
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c) addRun(110 + r, GetLowPoint(10 + r, 4 - c), 4 - c, t.m_nLowMung[r][c]);
-    if (total == 0) return;
+    if (total == 0) return 0;
 
     // Counting the blanks costs a pass over the schedule; below this bound there is room anyway.
     std::int64_t blanks = std::int64_t{n} - static_cast<std::int64_t>(m_nPoolRecords);
@@ -365,7 +366,7 @@ void ProbManage::ProcLow(int index) {
             cut -= take;
         }
         total = blanks;
-        if (total == 0) return;
+        if (total == 0) return 0;
     }
     int remaining = static_cast<int>(total);
     const int segment = n / remaining;
@@ -380,6 +381,7 @@ void ProbManage::ProcLow(int index) {
     RunCounts left(counts, runCount);
     int misses = 0;
     int fullInARow = 0;
+    std::int64_t paid = 0;
     while (remaining > 0) {
         const int i = rng.Range(0, remaining);
         const int o = rng.Range(0, segment);
@@ -388,6 +390,7 @@ void ProbManage::ProcLow(int index) {
         if (at == BlankRecord() || m_Records[at].nType == 0) {
             const int run = left.Find(i);
             PutNewRecord(start + o, runs[Z(run)]);
+            paid += runs[Z(run)].nPoint;
             left.Take(run);
             --remaining;
             start += segment;
@@ -410,6 +413,7 @@ void ProbManage::ProcLow(int index) {
     if (fullSegments > 0)
         LogGuard("table ", index, " low wins: ", fullSegments, " spreading segments of ", segment,
                      " entries had no blank slot", remaining > 0 ? Cat(", ", remaining, " low wins are left out") : "");
+    return paid;
 }
 
 void ProbManage::SetThunder(int index) {
