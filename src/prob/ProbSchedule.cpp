@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/Console.h"
 #include "prob/ProbManage.h"
 #include "shell/Main.h"
@@ -63,6 +67,53 @@ private:
     // straddled two lines could not be handed from the store to the load.
     alignas(64) std::array<int, SIZE> m_Through{};  // m_Through[r]: how many elements runs 0 .. r hold
 };
+
+#if defined(__SSE2__)
+// The same over 16-bit totals held in six vector registers, for lists of at most 32 766
+// elements (a table's low wins are a few tens of thousands at most): half the lanes, and the
+// lanes above the index found as one bit each rather than summed. The spreading loop spends
+// most of its instructions here.
+class RunCounts16 {
+public:
+    static constexpr std::int64_t MOST = 32766;
+
+    RunCounts16(const std::array<std::int64_t, RunCounts::SIZE>& counts, int runs) {
+        alignas(16) std::array<std::int16_t, RunCounts::SIZE> through{};
+        std::int64_t sum = 0;
+        for (int r = 0; r < RunCounts::SIZE; ++r) {
+            sum += r < runs ? counts[Z(r)] : 0;
+            through[Z(r)] = r < runs ? static_cast<std::int16_t>(sum) : kBeyond;
+        }
+        for (int v = 0; v < kVectors; ++v)
+            m_Through[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(through.data() + 8 * v));
+    }
+
+    // The totals rise with the run, so the lanes at or below the index come first and the
+    // first lane above it is the run. The lanes past the last run are always above.
+    int Find(int index) const {
+        const __m128i at = _mm_set1_epi16(static_cast<std::int16_t>(index));
+        auto above = [&](int v, int shift) {
+            const __m128i bytes = _mm_packs_epi16(_mm_cmpgt_epi16(m_Through[v], at),
+                                                  _mm_cmpgt_epi16(m_Through[v + 1], at));
+            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(bytes))) << shift;
+        };
+        return std::countr_zero(above(0, 0) | above(2, 16) | above(4, 32));
+    }
+    void Take(int run) {
+        const __m128i before = _mm_set1_epi16(static_cast<std::int16_t>(run - 1));
+        for (int v = 0; v < kVectors; ++v) {
+            const auto r = static_cast<std::int16_t>(8 * v);
+            const __m128i lanes = _mm_setr_epi16(r, r + 1, r + 2, r + 3, r + 4, r + 5, r + 6, r + 7);
+            m_Through[v] = _mm_add_epi16(m_Through[v], _mm_cmpgt_epi16(lanes, before));  // -1 from run on
+        }
+    }
+
+private:
+    static constexpr int kVectors = RunCounts::SIZE / 8;
+    static constexpr std::int16_t kBeyond = std::numeric_limits<std::int16_t>::max();
+    __m128i m_Through[kVectors]{};  // a plain array: std::array would drop the vector type's alignment attributes
+};
+#endif
 
 }  // namespace
 
@@ -378,37 +429,47 @@ std::int64_t ProbManage::SpreadLow(int index) {
     // nothing else draws from it until the copy is put back.
     Rng& shared = Random().Shared();
     Rng rng = shared;
-    RunCounts left(counts, runCount);
     int misses = 0;
     int fullInARow = 0;
     std::int64_t paid = 0;
-    while (remaining > 0) {
-        const int i = rng.Range(0, remaining);
-        const int o = rng.Range(0, segment);
-        // Most slots still stand for the shared blank: that answers without a trip to the store.
-        const std::uint32_t at = m_listAllot[Z(start + o)];
-        if (at == BlankRecord() || m_Records[at].nType == 0) {
-            const int run = left.Find(i);
-            PutNewRecord(start + o, runs[Z(run)]);
-            paid += runs[Z(run)].nPoint;
-            left.Take(run);
-            --remaining;
-            start += segment;
-            misses = 0;
-            fullInARow = 0;
-        } else if (++misses >= missLimit) {
-            // Draws alone never end in a segment without a blank slot: look, and move on.
-            misses = 0;
-            bool blank = false;
-            for (int s = start; s < start + segment && !blank; ++s) blank = Record(s).nType == 0;
-            if (!blank) {
+    auto spread = [&](auto left) {
+        while (remaining > 0) {
+            const int i = rng.Range(0, remaining);
+            const int o = rng.Range(0, segment);
+            // Most slots still stand for the shared blank: that answers without a trip to the store.
+            const std::uint32_t at = m_listAllot[Z(start + o)];
+            if (at == BlankRecord() || m_Records[at].nType == 0) {
+                const int run = left.Find(i);
+                PutNewRecord(start + o, runs[Z(run)]);
+                paid += runs[Z(run)].nPoint;
+                left.Take(run);
+                --remaining;
                 start += segment;
-                ++fullSegments;
-                if (++fullInARow > segments) break;
+                misses = 0;
+                fullInARow = 0;
+            } else if (++misses >= missLimit) {
+                // Draws alone never end in a segment without a blank slot: look, and move on.
+                misses = 0;
+                bool blank = false;
+                for (int s = start; s < start + segment && !blank; ++s) blank = Record(s).nType == 0;
+                if (!blank) {
+                    start += segment;
+                    ++fullSegments;
+                    if (++fullInARow > segments) break;
+                }
             }
+            if (start + segment >= n) start = 0;
         }
-        if (start + segment >= n) start = 0;
+    };
+#if defined(__SSE2__)
+    if (total <= RunCounts16::MOST) {
+        spread(RunCounts16(counts, runCount));
+    } else {
+        spread(RunCounts(counts, runCount));
     }
+#else
+    spread(RunCounts(counts, runCount));
+#endif
     shared = rng;
     if (fullSegments > 0)
         LogGuard("table ", index, " low wins: ", fullSegments, " spreading segments of ", segment,

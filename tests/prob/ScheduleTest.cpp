@@ -74,6 +74,56 @@ TEST(ScheduleLow, EachGridCellMakesItsHandSpreadOverTheSchedule) {
     for (std::size_t k = 0; k < at.size(); ++k) EXPECT_EQ(at[k] / 166, static_cast<int>(k)) << at[k];
 }
 
+// Each low win is element i of what is left of the list, i drawn over what is left, at a
+// slot drawn in its segment; on a blank schedule no draw misses, so the draws alone say where
+// every win goes. The list is walked here as plain counts per hand, for a short list and for
+// one longer than 32 766 wins.
+TEST(ScheduleLow, EveryWinIsTheDrawnElementOfWhatIsLeft) {
+    for (const bool longList : {false, true}) {
+        SCOPED_TRACE(longList);
+        Seeded e = BlankSchedule(longList ? 500 : 40);
+        Table& t = *e->m_Prob[0];
+        t.m_nLowSetting[0][1] = 3;
+        t.m_nLowSetting[4][0] = longList ? 9000 : 40;
+        t.m_nLowSetting[8][3] = longList ? 20000 : 300;
+        t.m_nLowMung[1][0] = 2;
+        t.m_nLowMung[1][3] = longList ? 4000 : 900;
+        // The list in order: the grid row by row, then the sea squirts.
+        std::vector<std::pair<Allot, int>> runs;
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const int n = c % 2 == 1 ? 3 : 4;
+                const int low = 2 * r + (c >= 2 ? 1 : 0) + (r >= 5 ? 2 : 0);
+                runs.push_back({Allot{100 + low, ProbManage::GetLowPoint(low, n), n, 0, 0, 0}, t.m_nLowSetting[r][c]});
+            }
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                runs.push_back({Allot{110 + r, ProbManage::GetLowPoint(10 + r, 4 - c), 4 - c, 0, 0, 0}, t.m_nLowMung[r][c]});
+        int left = 0;
+        for (const auto& run : runs) left += run.second;
+        ASSERT_EQ(left > 32766, longList);
+
+        Rng draws = e.random->Shared();
+        e->ProcLow(0);
+        const int n = e->ScheduleLength();
+        const int segment = n / left;
+        int start = 0;
+        int wrong = 0;
+        while (left > 0) {
+            int i = draws.Range(0, left);
+            const int o = draws.Range(0, segment);
+            std::size_t r = 0;
+            while (i >= runs[r].second) i -= runs[r++].second;
+            --runs[r].second;
+            --left;
+            wrong += e->Entry(start + o) == runs[r].first ? 0 : 1;
+            start += segment;
+            if (start + segment >= n) start = 0;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // The whole schedule of real tables, checked against what the table asks for.
 TEST(ScheduleMake, RealTablesHoldWhatTheyPromise) {
     struct Case {
