@@ -112,7 +112,9 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     unsigned long long squaresLow = 0;
     std::int64_t wins = 0;
     std::int64_t longest = 0;
-    auto endBatches = [&](std::int64_t k) {
+    // A batch ends every 65 536 spins, so the loop that closes batches is kept out of line,
+    // where it costs the loops that count spins nothing.
+    auto closeBatches = [&](std::int64_t k) __attribute__((cold, noinline)) {
         while (batchSpins + k >= BATCH_SPINS) {
             k -= BATCH_SPINS - batchSpins;
             st.batchPaid.push_back(batch);
@@ -121,6 +123,13 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             if (done != nullptr) done->fetch_add(BATCH_SPINS, std::memory_order_relaxed);
         }
         batchSpins += k;
+    };
+    auto endBatches = [&](std::int64_t k) {
+        if (batchSpins + k < BATCH_SPINS) {
+            batchSpins += k;
+        } else {
+            closeBatches(k);
+        }
     };
     // Spins that found nothing, counted in bulk.
     auto blankSpins = [&](std::int64_t k) {
