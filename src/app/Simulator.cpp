@@ -173,15 +173,16 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     // as the walk reaches them; the schedule's last entry always ends them.
     struct Stop {
         std::int32_t slot;
-        std::int32_t point;  // what the spin that takes it pays, or -1: the engine plays this entry
-        bool handless;       // no hand (a marked blank): the teaser list moves on, as in a blank spin
+        // What the spin that takes it pays: a low win's line, or 0 for a show on a blank (no
+        // hand: the teaser list moves on, as in a blank spin); -1: the engine plays this entry.
+        std::int32_t point;
     };
     std::int64_t stopsOf = -1;  // the engine's build the marks are read from
     bool walkable = m_Config.fastBlanks && length > 0;
     const std::vector<std::uint64_t>* marks = nullptr;
     std::size_t word = 0;     // the marks' word being read,
     std::uint64_t bits = 0;   // and its marks not read yet
-    Stop current{-1, -1, false};
+    Stop current{-1, -1};
     auto readStops = [&] {
         stopsOf = engine.Builds();
         marks = &engine.ContentMarks();
@@ -191,23 +192,25 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         }
         word = 0;
         bits = (*marks)[0];
-        current = {-1, -1, false};
+        current = {-1, -1};
     };
     auto nextStop = [&]() -> Stop {
         for (;;) {
             while (bits == 0) {
-                if (++word * 64 >= static_cast<std::size_t>(last)) return {last, -1, false};
+                if (++word * 64 >= static_cast<std::size_t>(last)) return {last, -1};
                 bits = (*marks)[word];
             }
             const auto slot = static_cast<std::int32_t>(word * 64) + std::countr_zero(bits);
             bits &= bits - 1;
-            if (slot >= last) return {last, -1, false};
+            if (slot >= last) return {last, -1};
             const ProbManage::Allot& e = std::as_const(engine).Entry(slot);
             if (e.nPoint > 0 || e.nThunder == 1 || e.nFakePrev > 0) {
                 // A thunder or preview mark asks the controller for a show, not the engine for
-                // anything: only a big win and the 50-bet halving of a low one need the engine.
-                const bool engineOnly = (e.nType >= 1 && e.nType <= 99) || (halvesBigLows && e.nType >= 100 && e.nPoint >= 5000);
-                return {slot, engineOnly ? -1 : e.nPoint, e.nType <= 0};
+                // anything: a low win and a blank's show are counted here, and the engine plays
+                // the rest (a big win, the 50-bet halving of a low one).
+                const bool low = e.nType >= 100 && e.nPoint > 0 && !(halvesBigLows && e.nPoint >= 5000);
+                const bool show = e.nType == 0 && e.nPoint == 0;
+                return {slot, low ? e.nPoint : show ? 0 : -1};
             }
         }
     };
@@ -274,7 +277,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                         break;
                     }
                     stopSpin(spin - lowSpin - 1, stop.point);
-                    if (teasing) teasers(spin - lowSpin - 1 + (stop.handless ? 1 : 0));
+                    if (teasing) teasers(spin - lowSpin - (stop.point == 0 ? 0 : 1));
                     lowSpin = spin;
                     lowWorth = worth;
                     lowSlot = stop.slot;
