@@ -1,5 +1,6 @@
 // Bringing a freshly placed schedule to the table's figures: every top-up window pays at
 // least its cut, and the whole schedule pays the table's return per entry.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -235,6 +236,11 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
     const std::int64_t tolerance = n;
 
     Rng g = Random().ClockSeeded();
+    // A slot in a topped-up window is never traded. With every slot in one, no step can change
+    // anything, and the draws would only run the pass counter out: a million of them.
+    const bool everySlotForced = window >= 1 && pattern.size() * static_cast<std::size_t>(window) >= Z(n) &&
+                                 std::find(pattern.begin(), pattern.end(), false) == pattern.end();
+    if (everySlotForced) return;
     // Removals reset the pass counter, so a table whose wins are all far larger than the
     // tolerance could trade wins back and forth for ever; this many steps is plenty otherwise.
     const std::int64_t maxSteps = 4 * std::int64_t{n} + 100000;
