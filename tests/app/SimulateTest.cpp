@@ -101,15 +101,17 @@ TEST(Simulator, ResultOfASeedDoesNotDependOnTheThreads) {
 // exactly: same seed, same figures, at every bet and pace, over schedule rebuilds and win
 // sequences. A pace that is no whole number of ticks, a pace of one tick (thousands of spins
 // to a worth), and one so slow that play time piles up to the controller's cap between the
-// wins are among them.
+// wins are among them, and walks over several batches, whose ends fall inside stretches.
 TEST(Simulator, FastBlankWalkChangesNothing) {
     struct Case {
         int bet;
         double seconds;
+        std::int64_t spins = 20000;
     };
     for (Case c : {Case{100, 4.5}, Case{300, 4.5}, Case{50, 7.0}, Case{200, 13.0}, Case{100, 4.37}, Case{300, 0.001},
-                   Case{200, 3000.0}}) {
-        SimulateConfig config = Tiny(c.seconds, 20000);
+                   Case{200, 3000.0}, Case{100, 4.5, 3 * Simulator::BATCH_SPINS + 77},
+                   Case{300, 6.0, 2 * Simulator::BATCH_SPINS + 5}}) {
+        SimulateConfig config = Tiny(c.seconds, c.spins);
         config.table = testing::WindowTable();
         config.bet = c.bet;
         config.fastBlanks = true;
@@ -129,6 +131,28 @@ TEST(Simulator, FastBlankWalkChangesNothing) {
 
 // Play time is counted in 1/256 s; the pace is rounded to that, and what was played is what
 // the report and its command line say.
+// A batch holds what its spins paid: a stream of b batches is the start of a longer one, so
+// batch b is what the longer run paid beyond the shorter. Wins on a batch's last spin, and
+// batch ends inside the walk's stretches of blanks, go to the right batch.
+TEST(Simulator, BatchesHoldWhatTheirSpinsPaid) {
+    for (const double seconds : {4.5, 13.0}) {
+        SCOPED_TRACE(seconds);
+        constexpr int kBatches = 8;
+        std::vector<std::int64_t> paidThrough = {0};
+        SimulateStats longest;
+        for (int b = 1; b <= kBatches; ++b) {
+            SimulateConfig config = Tiny(seconds, b * Simulator::BATCH_SPINS);
+            config.table = testing::WindowTable();
+            const SimulateStats st = Simulator(config).Run();
+            paidThrough.push_back(st.paid);
+            if (b == kBatches) longest = st;
+        }
+        ASSERT_EQ(longest.batchPaid.size(), static_cast<std::size_t>(kBatches));
+        for (std::size_t b = 0; b < kBatches; ++b)
+            EXPECT_EQ(longest.batchPaid[b], paidThrough[b + 1] - paidThrough[b]) << "batch " << b;
+    }
+}
+
 TEST(Simulator, PaceIsPlayedToTheTick) {
     EXPECT_EQ(Simulator(Tiny(4.5, 1)).Config().secondsPerSpin, 4.5);
     EXPECT_EQ(Simulator(Tiny(4.37, 1)).Config().secondsPerSpin, 1119.0 / 256.0);
