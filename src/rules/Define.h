@@ -7,6 +7,8 @@
 namespace coral {
 
 class ProbManage;
+class ReelManage;
+class Menu;
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
@@ -60,8 +62,11 @@ public:
     static constexpr int REEL_HEIGHT = 110;
 
     static constexpr int VERSION = 20;
-    // Developer keys and bulk credit. Off in the product.
-    static constexpr bool TEST = false;
+    // Developer keys and bulk credit: the build option CORAL_TEST, off in the product.
+#ifndef CORAL_TEST
+#define CORAL_TEST 0
+#endif
+    static constexpr bool TEST = CORAL_TEST != 0;
     static constexpr Rect SCREEN = {-384.0F, -680.0F, 768.0F, 1280.0F};
 
     static constexpr int PREV_JELLYFISH = 0;
@@ -74,6 +79,10 @@ public:
 
     // The probability engine; the spin controller sets it once when it is created.
     static inline ProbManage* m_Prob = nullptr;
+    // The spin controller (scene tag "GameManage") and the operator menu (tag "Menu") of the
+    // running game scene; nullptr outside one.
+    static ReelManage* GetGame();
+    static Menu* GetMenu();
 
     static constexpr const Strip& Line(int line) {
         switch (line) {

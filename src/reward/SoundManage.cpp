@@ -1,0 +1,63 @@
+#include "reward/SoundManage.h"
+
+#include "platform/AudioSource.h"
+#include "platform/GameObject.h"
+
+namespace coral {
+
+void SoundManage::Start() {
+    if (g_Sound == nullptr) {
+        SFX_COUNT = static_cast<int>(m_sfx.size());
+        g_Sound = this;
+    }
+    Init();
+}
+
+void SoundManage::OnDestroy() {
+    if (g_Sound == this) g_Sound = nullptr;
+}
+
+void SoundManage::Init() {
+    if (m_bLoad) return;
+    m_Audio.clear();
+    for (int i = 0; i < SFX_COUNT; ++i) {
+        auto clip = static_cast<std::size_t>(i) < m_sfx.size() ? m_sfx[static_cast<std::size_t>(i)] : nullptr;
+        m_Audio.push_back(&Object().AddComponent<AudioSource>(std::move(clip)));
+    }
+    m_bLoad = true;
+}
+
+AudioSource* SoundManage::Channel(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_Audio.size()) return nullptr;
+    return m_Audio[static_cast<std::size_t>(index)];
+}
+
+void SoundManage::Play(int index, bool repeat) {
+    AudioSource* ch = Channel(index);
+    if (ch == nullptr) return;
+    float volume = static_cast<float>(m_nVolume) / 100.0F;
+    // The reels stop four times a spin; a touch quieter keeps them from drumming.
+    if (index == SFX_REEL_STOP) volume -= 0.3F;
+    ch->SetVolume(volume);
+    if (!repeat) {
+        ch->PlayOneShot();
+    } else if (!ch->IsPlaying()) {
+        ch->SetLoop(true);
+        ch->Play();
+    }
+}
+
+void SoundManage::Stop(int index) {
+    if (AudioSource* ch = Channel(index)) ch->Stop();
+}
+
+bool SoundManage::IsOver(int index) const {
+    const AudioSource* ch = Channel(index);
+    return ch == nullptr || !ch->IsPlaying();
+}
+
+void SoundManage::SetLoop(int index, bool loop) {
+    if (AudioSource* ch = Channel(index)) ch->SetLoop(loop);
+}
+
+}  // namespace coral
