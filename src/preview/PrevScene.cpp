@@ -1,0 +1,95 @@
+#include "preview/PrevScene.h"
+
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/SceneTable.h"
+#include "preview/Gaori.h"
+#include "preview/GoldWhale.h"
+#include "preview/Jellyfish.h"
+#include "preview/PrevManage.h"
+#include "preview/Shark.h"
+#include "preview/Turtle.h"
+#include "preview/Whale.h"
+
+namespace coral {
+
+namespace {
+
+// name, parent, position, art, layer, order, shown, controller, scale.
+// The templates stay hidden: each wave swims copies of them. A shark is a parent that the
+// code places and flips; its clip swims the child "body" across, so a flip turns it round.
+constexpr ObjectRow PREV_ROWS[] = {
+    {"Prev", "", {}, "", "Prev", 0, true, ""},
+    {"Prev/Jellyfish", "Prev", {}, "", "Prev", 0, true, ""},
+    {"Prev/Jellyfish/jellyfish", "Prev/Jellyfish", {}, "Prev/jellyfish", "Prev", 14, false, "Prev/jellyfish"},
+    {"Prev/Turtle", "Prev", {}, "", "Prev", 0, true, ""},
+    {"Prev/Turtle/turtle", "Prev/Turtle", {}, "Prev/turtle", "Prev", 8, false, "Prev/turtle"},
+    {"Prev/Whale", "Prev", {}, "", "Prev", 0, true, ""},
+    {"Prev/Whale/whale", "Prev/Whale", {}, "Prev/whale", "Prev", 2, false, "Prev/whale"},
+    {"Prev/GoldWhale", "Prev", {}, "", "Prev", 0, true, ""},
+    {"Prev/GoldWhale/gold_whale", "Prev/GoldWhale", {}, "Prev/gold_whale", "Prev", 3, false, "Prev/gold_whale"},
+    {"Prev/Gaori", "Prev", {}, "", "Prev", 0, true, ""},
+    {"Prev/Gaori/gaori", "Prev/Gaori", {}, "Prev/gaori", "Prev", 5, false, "Prev/gaori"},
+    {"Prev/Shark", "Prev", {}, "", "Prev", 0, true, ""},
+    {"Prev/Shark/shark_0", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_0", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_0/body", "Prev/Shark/shark_0", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_1", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_1", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_1/body", "Prev/Shark/shark_1", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_2", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_2", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_2/body", "Prev/Shark/shark_2", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_3", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_3", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_3/body", "Prev/Shark/shark_3", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_4", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_4", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_4/body", "Prev/Shark/shark_4", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_5", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_5", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_5/body", "Prev/Shark/shark_5", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_6", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_6", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_6/body", "Prev/Shark/shark_6", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_7", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_7", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_7/body", "Prev/Shark/shark_7", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_8", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_8", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_8/body", "Prev/Shark/shark_8", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_9", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_9", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_9/body", "Prev/Shark/shark_9", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_10", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_10", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_10/body", "Prev/Shark/shark_10", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_11", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_11", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_11/body", "Prev/Shark/shark_11", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_12", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_12", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_12/body", "Prev/Shark/shark_12", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_13", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_13", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_13/body", "Prev/Shark/shark_13", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+    {"Prev/Shark/shark_14", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_14", {1.5F, 1.5F}},
+    {"Prev/Shark/shark_14/body", "Prev/Shark/shark_14", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
+};
+
+}  // namespace
+
+void BuildPrevPart(Scene& scene, SceneParts& parts) {
+    BuildObjects(scene, parts, PREV_ROWS);
+
+    auto& jellyfish = parts.Get("Prev/Jellyfish").AddComponent<Jellyfish>();
+    jellyfish.m_objJellyfish = &parts.Get("Prev/Jellyfish/jellyfish");
+    auto& turtle = parts.Get("Prev/Turtle").AddComponent<Turtle>();
+    turtle.m_objTurtle = &parts.Get("Prev/Turtle/turtle");
+    auto& shark = parts.Get("Prev/Shark").AddComponent<Shark>();
+    for (std::size_t k = 0; k < Shark::COUNT; ++k)
+        shark.m_objShark[k] = &parts.Get("Prev/Shark/shark_" + std::to_string(k));
+    auto& whale = parts.Get("Prev/Whale").AddComponent<Whale>();
+    whale.m_objWhale = &parts.Get("Prev/Whale/whale");
+    auto& goldWhale = parts.Get("Prev/GoldWhale").AddComponent<GoldWhale>();
+    goldWhale.m_objWhale = &parts.Get("Prev/GoldWhale/gold_whale");
+    auto& gaori = parts.Get("Prev/Gaori").AddComponent<Gaori>();
+    gaori.m_objGaori = &parts.Get("Prev/Gaori/gaori");
+
+    auto& manage = parts.Get("Prev").AddComponent<PrevManage>();
+    manage.m_Jellyfish = &jellyfish;
+    manage.m_Turtle = &turtle;
+    manage.m_Shark = &shark;
+    manage.m_Whale = &whale;
+    manage.m_GoldWhale = &goldWhale;
+    manage.m_Gaori = &gaori;
+}
+
+}  // namespace coral

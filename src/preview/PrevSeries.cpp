@@ -1,0 +1,83 @@
+#include "preview/PrevSeries.h"
+
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "reward/SoundManage.h"
+#include "shell/Main.h"
+
+namespace coral {
+
+void PrevSeries::FrameMove(float time) {
+    if (m_bPlay) {
+        if (MoveWave(time)) ProcEnd();
+    } else if (m_nLastCount > 0) {
+        m_tmEvent += time;
+        if (m_tmEvent > m_tmNextEvent) BeginFollowUp();
+    }
+}
+
+void PrevSeries::BeginWave(bool real) {
+    m_bPlay = true;
+    if (m_nLastCount > 0) {
+        --m_nLastCount;
+    } else {
+        Main::Log(m_strBegin);
+        m_nLastCount = DrawFollowUps(real);
+        ++m_nSeriesPlayed;
+        OnSeriesStart();
+    }
+    ++m_nWavesPlayed;
+    Spawn();
+}
+
+void PrevSeries::ProcEnd() {
+    End();
+    if (m_nLastCount > 0) {
+        m_tmEvent = 0.0F;
+        m_tmNextEvent = static_cast<float>(DrawPause());
+    }
+}
+
+void PrevSeries::End() {
+    m_bPlay = false;
+    if (m_nLastCount <= 0) Main::Log(m_strEnd);
+    ClearWave();
+    // A wave's copies are the only users of some of its art once they are gone.
+    GetEngine().GetResources().UnloadUnused();
+}
+
+GameObject* PrevCopy(const GameObject* templ) {
+    if (templ == nullptr) return nullptr;
+    GameObject& copy = templ->GetScene().Instantiate(*templ);
+    copy.SetActive(true);
+    return &copy;
+}
+
+void PrevDestroy(std::span<GameObject*> copies) {
+    for (GameObject*& copy : copies) {
+        if (copy != nullptr) copy->GetScene().Destroy(*copy);
+        copy = nullptr;
+    }
+}
+
+bool PrevMove(std::span<GameObject*> copies, std::span<MoveAni> moves, float time) {
+    bool arrived = true;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        moves[i].Update(time);
+        if (i < copies.size() && copies[i] != nullptr) copies[i]->SetLocalPosition(moves[i].GetValue());
+        arrived = arrived && moves[i].IsOver();
+    }
+    return arrived;
+}
+
+void PrevAnimSpeed(GameObject& copy, float speed) {
+    if (auto* anim = copy.GetComponent<Animator>()) anim->SetSpeed(speed);
+}
+
+void PrevSound(int index) {
+    if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->Play(index, false);
+}
+
+}  // namespace coral
