@@ -1,0 +1,227 @@
+#pragma once
+// The game's main controller: it owns the probability engine, runs one spin at a time through
+// a small state machine (start the reels in turn, wait for them, pay the win with a highlight,
+// re-spin a reel after a thunder strike or a submarine missile, count the win into the gift,
+// save, back to idle), and runs the cabinet around it: money displays, line markers, panel
+// variants, the night bubble, the buttons and the operator menu's money commands.
+// The layout composition it inherits from ReelCompose; the scene references are set by the
+// scene builder and only read here.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "prob/ProbHost.h"
+#include "prob/ProbManage.h"
+#include "reels/ReelCompose.h"
+#include "reels/ReelLine.h"
+
+namespace coral {
+
+class Animator;
+class BGManage;
+class GameObject;
+class NumberRender;
+class PrevManage;
+class RandomSource;
+class RewardManage;
+class SpriteRenderer;
+class Submarine;
+
+class ReelManage : public Component, public ReelCompose, public ReelComposeHost {
+public:
+    enum class STATE {
+        IDLE = 0,
+        START = 1,
+        ROLLING = 2,
+        STOP = 3,
+        REWARD = 4,
+        BEFORE_THUNDER = 5,  // kept for its number; nothing enters it
+        THUNDER = 6,
+        SUBMARINE = 7,
+        CALC = 8,
+        END = 9,
+    };
+    static constexpr int STATE_COUNT = 10;
+    static std::string_view StateName(STATE state);
+
+    // What a session did, for the headless summary.
+    struct SpinStats {
+        std::int64_t spins = 0;
+        std::array<std::int64_t, STATE_COUNT> states{};  // entries per state
+        std::int64_t points_drawn = 0;     // nPoint of the outcomes handed out
+        std::int64_t points_paid = 0;      // counted into the gift
+        std::int64_t first_stop_paid = 0;  // of that, paid for first-stop layouts of thunder spins
+        std::int64_t thunder_respins = 0;
+        std::int64_t submarine_respins = 0;
+        std::array<std::int64_t, 5> celebrations{};  // by symbol, joker .. target
+        std::array<std::int64_t, 7> previews{};      // by kind, fake and real; 6 = night change
+        std::int64_t errors = 0;                     // FrameMove and SetState failures
+        std::int64_t try_over = 0;
+        std::int64_t credit_spent = 0;
+    };
+
+    static constexpr float BEGIN_STEP = 0.15F;
+    static constexpr float BEGIN_FIRST = 0.1F;
+    static constexpr float PLAY_TIME_CAP = 50000.0F;
+    static constexpr float PLAY_TIME_PORTION = 6.0F;
+    static constexpr float CALC_STEP_TIME = 0.033F;
+    static constexpr float EVENT_DELAY = 0.5F;
+    static constexpr float END_WAIT = 0.5F;
+    // Lengths of the thunder and bubble clips: the fallback when a clip is missing, so the
+    // machine never waits on art that is not there.
+    static constexpr float THUNDER_LENGTH = 1.2F;
+    static constexpr float BUBBLE_LENGTH = 3.0F;
+    static constexpr float BUBBLE_TOP = 516.0F;
+
+    ReelManage();
+    // Tests and tools give the engine folders and a random source of their own; the engine's
+    // host is always this controller's.
+    explicit ReelManage(ProbManage::Services services);
+    ~ReelManage() override;
+    ReelManage(const ReelManage&) = delete;
+    ReelManage& operator=(const ReelManage&) = delete;
+
+    // ---- state machine ----------------------------------------------------------------
+    bool IsPlay() const { return m_State != STATE::IDLE; }
+    void SetState(STATE state);
+    void FrameMove(float dt);
+    void BeginThunder();
+    void BeginSubmarine();
+    void SetReward();
+
+    // ---- spin start --------------------------------------------------------------------
+    void Begin();
+    void ProcPrev();
+    void ProcUiChange(int force);
+    void LogBGTurn(std::string_view log);
+
+    // ---- panel, buttons, money ---------------------------------------------------------
+    void RefreshMoneyInfo();
+    void ToggleBingoLine(bool show);
+    void ToggleSideBingo(bool show);
+    void RefreshUI(int next);
+    void RefreshBubble(int index);
+    void FrameMoveBubble(float dt);
+    void FrameMoveUI(float dt);
+    void OnButton(int type) override;
+    void ProcInsert();
+    std::array<int, 2> ProcMenu(int type);
+    void CallReel(int type);
+    void RefreshInfo();
+
+    // A win on screen or being counted is paid into the gift at once and the progress saved,
+    // so that quitting in the middle of a spin never loses it.
+    void SettleBeforeQuit();
+
+    const SpinStats& Stats() const { return m_stStats; }
+
+    // ---- ReelComposeHost -----------------------------------------------------------------
+    bool IsNight() const override;
+    int ProcRepeatPrev() override { return m_Prob.ProcRepeatPrev(); }
+    float GetPlayTime() const override { return m_fPlayTime; }
+
+    // ---- scene references (set by the scene builder) ----------------------------------
+    std::array<ReelLine*, Define::REEL_COUNT> m_Reel{};
+    ReelLine::Controllers m_aniNormal{};
+    ReelLine::Controllers m_aniBingo{};
+    std::array<GameObject*, Define::REEL_COUNT> m_objReelHold{};
+    GameObject* m_objThunder = nullptr;
+    std::array<SpriteRenderer*, 2> m_txButton{};  // start, stop
+    std::array<GameObject*, Define::LINE_COUNT> m_objBingoLine{};
+    std::array<GameObject*, Define::LINE_COUNT> m_objSideBingo{};
+    std::array<GameObject*, 4> m_objUI{};
+    GameObject* m_objBubble = nullptr;
+    NumberRender* m_NumberCredit = nullptr;
+    NumberRender* m_NumberGift = nullptr;
+    NumberRender* m_NumberBet = nullptr;
+    NumberRender* m_NumberWin = nullptr;
+    RewardManage* m_Reward = nullptr;
+    Submarine* m_Submarine = nullptr;
+    BGManage* m_BG = nullptr;
+    PrevManage* m_Prev = nullptr;
+
+private:
+    // The engine books money in the operator's accounting and asks for the info refresh
+    // through this; declared before the engine, which keeps a pointer to it.
+    class ProbLink : public ProbHost {
+    public:
+        explicit ProbLink(ReelManage& game) : m_pGame(&game) {}
+        void AddValue(int type, int value) override;
+        void RefreshInfo() override;
+
+    private:
+        ReelManage* m_pGame;
+    };
+    ProbLink m_stHost{*this};
+    RandomSource* m_pRandom;
+
+public:
+    // ---- owned data ----------------------------------------------------------------------
+    ProbManage m_Prob;
+    STATE m_State = STATE::IDLE;
+    int m_nSeq = 0;
+    float m_fState = 0.0F;
+    std::deque<int> m_listBeginSeq;
+    float m_fBeginTimer = 0.0F;
+    bool m_bPlay = false;
+    float m_fPlayTime = 0.0F;
+    int m_nBingoMoney = 0;
+    bool m_bBigBingo = false;
+    std::array<bool, 10> m_bTriger{};
+    int m_nFakePrev = -1;
+    int m_nCurPrev = -1;
+
+    bool m_bNight = false;
+    bool change_bg = false;
+    int m_nForceNight = 0;
+    int m_nBGTurn = 0;
+    int m_nChangeUITurn = 3;
+    int m_nCurUI = 0;
+    int m_nNextUI = 0;
+    float m_fUiChange = 0.0F;
+
+    int m_nBubbleState = 0;
+    Vec2 m_vecBubble{};
+    float m_fBubbleTime = 0.0F;
+
+    // The developer keys; off in the product, on in a CORAL_TEST build or when a test says so.
+    bool m_bDevKeys = Define::TEST;
+    bool m_bRepeatPrevMode = false;  // V: finished previews start again
+
+protected:
+    void Start() override;
+    void Update(float dt) override;
+
+private:
+    void EnterState();
+    void FrameMoveState(float dt);
+    void FrameMoveBegin(float dt);
+    void FrameMoveReward();
+    void FrameMoveCalc();
+    void FrameMoveThunder();
+    void FrameMoveSubmarine();
+    void ProcDevKeys();
+    void StartPrev(int kind, bool real);
+    void ShowHolds(int except);
+    void HideHolds();
+    void SetReelAll();
+    int PayNow(const Layout& layout);
+    float ThunderPosition() const;
+    float BubblePosition() const;
+    void SetPanelAlpha(int variant, float alpha);
+    void SetPanelOrder(int variant, int order);
+    int R(int a, int b);
+    void LogLine(const std::string& line) const;
+
+    SpinStats m_stStats;
+    bool m_bSubmarineBegun = false;  // BeginSubmarine has run for this submarine state
+    float m_fThunderShown = 0.0F;    // seconds the thunder object has been shown
+    float m_fBubbleShown = 0.0F;
+};
+
+}  // namespace coral
