@@ -14,14 +14,34 @@ float AnimTrack::Sample(float t) const {
                                   [](float v, const AnimKey& k) { return v < k.fTime; });
     const AnimKey& b = *after;
     const AnimKey& a = *(after - 1);
-    if (eProperty == AnimProperty::SpriteFrame || b.fTime <= a.fTime) return a.fValue;
+    if (Stepped() || b.fTime <= a.fTime) return a.fValue;
     const float f = (t - a.fTime) / (b.fTime - a.fTime);
     return a.fValue + (b.fValue - a.fValue) * f;
+}
+
+bool AnimTrack::Stepped() const {
+    return eProperty == AnimProperty::SpriteFrame || eProperty == AnimProperty::Active ||
+           eProperty == AnimProperty::Event;
+}
+
+bool AnimTrack::Constant() const {
+    return std::all_of(listKeys.begin(), listKeys.end(),
+                       [&](const AnimKey& k) { return k.fValue == listKeys.front().fValue; });
 }
 
 void AnimationClip::AddTrack(AnimTrack track) {
     std::stable_sort(track.listKeys.begin(), track.listKeys.end(),
                      [](const AnimKey& a, const AnimKey& b) { return a.fTime < b.fTime; });
+    if (track.eProperty == AnimProperty::Event) {
+        for (const AnimKey& k : track.listKeys) {
+            const auto index = static_cast<std::size_t>(k.fValue);
+            m_listEvents.push_back({k.fTime, index < track.listNames.size() ? track.listNames[index] : std::string{}});
+        }
+        std::stable_sort(m_listEvents.begin(), m_listEvents.end(),
+                         [](const AnimEvent& a, const AnimEvent& b) { return a.fTime < b.fTime; });
+    } else {
+        m_bStill = m_bStill && track.Constant();
+    }
     m_listTracks.push_back(std::move(track));
 }
 
@@ -68,6 +88,11 @@ std::optional<std::vector<AnimProperty>> ParseProperty(const std::string& p) {
     if (p == "rotation") return std::vector{AnimProperty::Rotation};
     if (p == "alpha") return std::vector{AnimProperty::Alpha};
     if (p == "sprite") return std::vector{AnimProperty::SpriteFrame};
+    if (p == "r") return std::vector{AnimProperty::ColorR};
+    if (p == "g") return std::vector{AnimProperty::ColorG};
+    if (p == "b") return std::vector{AnimProperty::ColorB};
+    if (p == "active") return std::vector{AnimProperty::Active};
+    if (p == "event") return std::vector{AnimProperty::Event};
     return std::nullopt;
 }
 }  // namespace
@@ -108,8 +133,16 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_vie
                     if (!key[1].is_string()) return fail(where + ": a sprite key names an image");
                     auto spr = sprites ? sprites(key[1].get<std::string>()) : nullptr;
                     if (!spr) return fail(where + ": image '" + key[1].get<std::string>() + "' cannot be loaded");
-                    k.fValue = static_cast<float>(track.listSprites.size());
-                    track.listSprites.push_back(std::move(spr));
+                    // One index per image, so a track that shows one image throughout is seen to hold still.
+                    auto at = std::find(track.listSprites.begin(), track.listSprites.end(), spr);
+                    k.fValue = static_cast<float>(at - track.listSprites.begin());
+                    if (at == track.listSprites.end()) track.listSprites.push_back(std::move(spr));
+                } else if (props->front() == AnimProperty::Event) {
+                    if (!key[1].is_string()) return fail(where + ": an event key names the event");
+                    const std::string name = key[1].get<std::string>();
+                    auto at = std::find(track.listNames.begin(), track.listNames.end(), name);
+                    k.fValue = static_cast<float>(at - track.listNames.begin());
+                    if (at == track.listNames.end()) track.listNames.push_back(name);
                 } else {
                     if (!key[1].is_number()) return fail(where + ": a key value is a number");
                     k.fValue = key[1].get<float>();

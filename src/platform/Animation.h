@@ -1,7 +1,8 @@
 #pragma once
 // Animation data: a clip is a set of keyframed tracks on an object or one of its children
-// (position, scale, z rotation, alpha, sprite frame), played once or looping; a controller
-// is a set of named states, each playing one clip. Clips are written as JSON beside the art.
+// (position, scale, z rotation, colour and alpha, sprite frame, shown or hidden) and of
+// named events, played once or looping; a controller is a set of named states, each playing
+// one clip. Clips are written as JSON beside the art.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,11 +14,12 @@
 
 namespace coral {
 
-enum class AnimProperty { PosX, PosY, ScaleX, ScaleY, Rotation, Alpha, SpriteFrame };
+enum class AnimProperty { PosX, PosY, ScaleX, ScaleY, Rotation, Alpha, SpriteFrame, ColorR, ColorG, ColorB, Active, Event };
 
 struct AnimKey {
     float fTime = 0.0F;
-    float fValue = 0.0F;  // for sprite frames, an index into the track's sprites
+    // For sprite frames an index into the track's sprites, for events one into its names.
+    float fValue = 0.0F;
 };
 
 struct AnimTrack {
@@ -25,9 +27,19 @@ struct AnimTrack {
     AnimProperty eProperty = AnimProperty::PosX;
     std::vector<AnimKey> listKeys;  // in time order
     std::vector<std::shared_ptr<Sprite>> listSprites;
+    std::vector<std::string> listNames = {};  // event names
 
-    // Linear between keys, held before the first and after the last; sprite frames step.
+    // Linear between keys, held before the first and after the last; sprite frames, the
+    // shown flag and events step.
     float Sample(float t) const;
+    bool Stepped() const;
+    // Every key holds the same value: sampling it gives one answer at every time.
+    bool Constant() const;
+};
+
+struct AnimEvent {
+    float fTime = 0.0F;
+    std::string strName;
 };
 
 class AnimationClip {
@@ -39,6 +51,10 @@ public:
     bool Loop() const { return m_bLoop; }
     const std::vector<AnimTrack>& Tracks() const { return m_listTracks; }
     void AddTrack(AnimTrack track);
+    // No track changes its value over time (events aside): the pose is the same throughout.
+    bool HoldsStill() const { return m_bStill; }
+    // Every event key of every event track, in time order.
+    const std::vector<AnimEvent>& Events() const { return m_listEvents; }
 
     // The time inside the clip at which `elapsed` seconds of play are sampled.
     float LocalTime(float elapsed) const;
@@ -47,7 +63,9 @@ private:
     std::string m_strName;
     float m_fLength;
     bool m_bLoop;
+    bool m_bStill = true;
     std::vector<AnimTrack> m_listTracks;
+    std::vector<AnimEvent> m_listEvents;
 };
 
 class AnimatorController {
@@ -66,8 +84,12 @@ public:
     //   {"default": "swim", "states": {"swim": {"length": 2, "loop": true, "tracks": [
     //       {"path": "body", "property": "x", "keys": [[0, -400], [2, 400]]},
     //       {"property": "sprite", "keys": [[0, "demo/fish_a"], [0.25, "demo/fish_b"]]}]}}}
-    // Properties: x, y, scale_x, scale_y, scale (both), rotation, alpha, sprite. A clip's
-    // length defaults to its last key. On bad data: nullptr, and *error says what and where.
+    // Properties: x, y, scale_x, scale_y, scale (both), rotation, alpha, sprite; r, g, b
+    // (the renderer's colour, 0 .. 1, blended between keys like alpha); active (the path's
+    // object is shown while the value is 0.5 or more, hidden below; it steps from key to
+    // key, never blends); event (keys [t, "name"]: the animator calls its event handler with
+    // the name each time play passes t, every round of a looping clip). A clip's length
+    // defaults to its last key. On bad data: nullptr, and *error says what and where.
     static std::shared_ptr<AnimatorController> FromJson(std::string_view json, const SpriteLoader& sprites,
                                                         std::string* error);
 

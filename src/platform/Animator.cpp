@@ -1,18 +1,34 @@
 #include "platform/Animator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "platform/GameObject.h"
 #include "platform/Renderer.h"
+#include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 
 namespace coral {
 
+namespace {
+// Frame times add up in floats; a key that lands on a frame boundary is taken as reached
+// in that frame rather than one later.
+constexpr double KEY_SLACK = 1e-5;
+}  // namespace
+
+void Animator::Restart(int state) {
+    m_nState = state;
+    m_fElapsed = 0.0F;
+    m_bFresh = true;
+    m_pPosedClip = nullptr;
+    ++m_nPlays;
+}
+
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_spController = std::move(controller);
-    m_nState = m_spController ? m_spController->DefaultState() : -1;
-    m_fElapsed = 0.0F;
+    Restart(m_spController ? m_spController->DefaultState() : -1);
     m_bPlayRequested = true;
     ApplyPose();
 }
@@ -22,11 +38,10 @@ void Animator::Play(std::string_view state) {
     const int s = m_spController->FindState(state);
     if (s < 0) {
         std::fprintf(stderr, "animation state '%.*s' not found on %s\n", static_cast<int>(state.size()), state.data(),
-                     Object().Name().c_str());
+                     Attached() ? Object().Name().c_str() : "?");
         return;
     }
-    m_nState = s;
-    m_fElapsed = 0.0F;
+    Restart(s);
     m_bPlayRequested = true;
 }
 
@@ -43,30 +58,60 @@ std::string_view Animator::CurrentStateName() const {
 }
 
 void Animator::OnEnable() {
-    if (!m_bPlayRequested && m_spController) {
-        m_nState = m_spController->DefaultState();
-        m_fElapsed = 0.0F;
-    }
+    if (!m_bPlayRequested && m_spController) Restart(m_spController->DefaultState());
     m_bPlayRequested = false;
 }
 
 void Animator::Animate(float dt) {
     m_bPlayRequested = false;
     if (!m_spController) return;
+    const AnimationClip* clip = m_spController->Clip(m_nState);
+    if (clip == nullptr) return;
+    const float before = m_fElapsed;
     m_fElapsed += dt * m_fSpeed;
     if (m_fElapsed < 0.0F) m_fElapsed = 0.0F;
-    ApplyPose();
+    Pose(*clip, false);
+    if (m_fElapsed > before) {
+        const bool fresh = m_bFresh;
+        m_bFresh = false;
+        if (m_fnEvent && !clip->Events().empty()) FireEvents(*clip, before, m_fElapsed, fresh);
+    }
 }
 
 void Animator::ApplyPose() {
     if (!m_spController || !Attached()) return;
-    const AnimationClip* clip = m_spController->Clip(m_nState);
-    if (clip == nullptr) return;
-    const float t = clip->LocalTime(m_fElapsed);
+    if (const AnimationClip* clip = m_spController->Clip(m_nState)) Pose(*clip, true);
+}
+
+bool Animator::Bind(const AnimationClip& clip) {
+    const std::uint64_t revision = GetScene().StructureRevision();
+    if (m_pBoundClip == &clip && m_nBoundRevision == revision) return false;
+    m_pBoundClip = &clip;
+    m_nBoundRevision = revision;
     GameObject& self = Object();
-    for (const AnimTrack& track : clip->Tracks()) {
-        GameObject* target = track.strPath.empty() ? &self : self.FindPath(track.strPath);
-        if (target == nullptr) continue;
+    m_listBind.assign(clip.Tracks().size(), Binding{});
+    for (std::size_t i = 0; i < clip.Tracks().size(); ++i) {
+        const AnimTrack& track = clip.Tracks()[i];
+        Binding& b = m_listBind[i];
+        b.pTarget = track.strPath.empty() ? &self : self.FindPath(track.strPath);
+        if (b.pTarget == nullptr) continue;
+        b.pRenderer = b.pTarget->GetComponent<Renderer>();
+        b.pSprite = b.pTarget->GetComponent<SpriteRenderer>();
+    }
+    return true;
+}
+
+void Animator::Pose(const AnimationClip& clip, bool always) {
+    const float t = clip.LocalTime(m_fElapsed);
+    const bool rebound = Bind(clip);
+    if (!always && !rebound && m_pPosedClip == &clip && (clip.HoldsStill() || t == m_fPosedTime)) return;
+    m_pPosedClip = &clip;
+    m_fPosedTime = t;
+    for (std::size_t i = 0; i < clip.Tracks().size(); ++i) {
+        const AnimTrack& track = clip.Tracks()[i];
+        const Binding& b = m_listBind[i];
+        GameObject* target = b.pTarget;
+        if (target == nullptr || track.eProperty == AnimProperty::Event) continue;
         const float v = track.Sample(t);
         switch (track.eProperty) {
             case AnimProperty::PosX: {
@@ -94,26 +139,62 @@ void Animator::ApplyPose() {
                 break;
             }
             case AnimProperty::Rotation: target->SetRotation(v); break;
-            case AnimProperty::Alpha: {
-                Renderer* r = nullptr;
-                if (target == &self) {
-                    if (m_pSelfRenderer == nullptr) m_pSelfRenderer = self.GetComponent<Renderer>();
-                    r = m_pSelfRenderer;
-                } else {
-                    r = target->GetComponent<Renderer>();
-                }
-                if (r != nullptr) r->SetAlpha(v);
+            case AnimProperty::Alpha:
+            case AnimProperty::ColorR:
+            case AnimProperty::ColorG:
+            case AnimProperty::ColorB: {
+                if (b.pRenderer == nullptr) break;
+                Color c = b.pRenderer->GetColor();
+                float& channel = track.eProperty == AnimProperty::Alpha    ? c.a
+                                 : track.eProperty == AnimProperty::ColorR ? c.r
+                                 : track.eProperty == AnimProperty::ColorG ? c.g
+                                                                           : c.b;
+                channel = v;
+                b.pRenderer->SetColor(c);
                 break;
             }
             case AnimProperty::SpriteFrame:
-                if (target == &self && m_pSelfSprite == nullptr) m_pSelfSprite = self.GetComponent<SpriteRenderer>();
-                if (auto* r = target == &self ? m_pSelfSprite : target->GetComponent<SpriteRenderer>()) {
+                if (b.pSprite != nullptr) {
                     const auto index = static_cast<std::size_t>(v);
-                    if (index < track.listSprites.size()) r->SetSprite(track.listSprites[index]);
+                    if (index < track.listSprites.size() && b.pSprite->GetSprite() != track.listSprites[index])
+                        b.pSprite->SetSprite(track.listSprites[index]);
                 }
                 break;
+            case AnimProperty::Active: target->SetActive(v >= 0.5F); break;
+            case AnimProperty::Event: break;
         }
+        // Hiding this object (or a parent of it) ends the pose here.
+        if (!Object().ActiveInHierarchy() || m_pPosedClip != &clip) return;
     }
+}
+
+void Animator::FireEvents(const AnimationClip& clip, double from, double to, bool fromIncluded) {
+    const std::uint32_t play = m_nPlays;
+    auto passed = [&](double at) {
+        const bool afterFrom = fromIncluded ? at >= from - KEY_SLACK : at > from + KEY_SLACK;
+        return afterFrom && at <= to + KEY_SLACK;
+    };
+    // False once the handler has started another play or hidden the object.
+    auto fire = [&](const AnimEvent& e) {
+        m_fnEvent(e.strName);
+        return play == m_nPlays && Attached() && Object().ActiveInHierarchy() && !Object().IsDestroyed();
+    };
+    const double length = clip.Length();
+    if (!clip.Loop() || length <= 0.0) {
+        for (const AnimEvent& e : clip.Events())
+            if (e.fTime <= std::max(length, 0.0) + KEY_SLACK && passed(e.fTime) && !fire(e)) return;
+        return;
+    }
+    // A long frame may pass several rounds of a short loop; each round's keys fire, up to
+    // a bound that keeps a stall from turning into thousands of calls.
+    constexpr double MAX_ROUNDS = 64.0;
+    const double first =
+        std::max({0.0, std::floor((from - KEY_SLACK) / length), std::floor(to / length) - MAX_ROUNDS});
+    for (double round = first; round * length <= to + KEY_SLACK; round += 1.0)
+        for (const AnimEvent& e : clip.Events()) {
+            if (e.fTime > length + KEY_SLACK) continue;  // beyond the end: never played
+            if (passed(round * length + e.fTime) && !fire(e)) return;
+        }
 }
 
 }  // namespace coral

@@ -3,23 +3,36 @@
 // speed. The normalised time of the current state counts plays (1.0 = one full play) and
 // keeps growing past 1 for clips that play once, so "has it played through" is time >= 1.
 // Showing the object starts its animation from the beginning of the default state.
+//
+// A pose that cannot change (a clip whose tracks all hold one value, or a clip played once
+// and ended) is written when it starts and then left alone, so a reel of idle symbols costs
+// next to nothing per frame; what game code sets on those objects meanwhile stays as set.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/Animation.h"
 #include "platform/Component.h"
 
 namespace coral {
 
+class GameObject;
 class Renderer;
 class SpriteRenderer;
 
 class Animator : public Component {
 public:
+    using EventHandler = std::function<void(std::string_view)>;
+
     Animator() : Component(Pass::Animation) {}
+    // A copy plays the same state from the same time and calls the same event handler; what
+    // it looked up on the original's objects is looked up afresh on its own.
     Animator(const Animator& other)
-        : Component(other), m_spController(other.m_spController), m_nState(other.m_nState),
-          m_fElapsed(other.m_fElapsed), m_fSpeed(other.m_fSpeed) {}
+        : Component(other), m_spController(other.m_spController), m_fnEvent(other.m_fnEvent),
+          m_nState(other.m_nState), m_fElapsed(other.m_fElapsed), m_fSpeed(other.m_fSpeed),
+          m_bFresh(other.m_bFresh) {}
     explicit Animator(std::shared_ptr<const AnimatorController> controller) : Animator() {
         m_spController = std::move(controller);
     }
@@ -32,12 +45,17 @@ public:
     float Speed() const { return m_fSpeed; }
     void SetSpeed(float speed) { m_fSpeed = speed; }
 
+    // Called with the name of an event key each time play passes it, in time order, on
+    // every round of a looping clip. A handler that plays another state ends the events
+    // of the old one.
+    void SetEventHandler(EventHandler handler) { m_fnEvent = std::move(handler); }
+
     float NormalizedTime() const;
     int CurrentState() const { return m_nState; }
     std::string_view CurrentStateName() const;
 
     // Samples the current state at the current time onto the objects (the animation pass
-    // does this every frame).
+    // does this whenever the pose can have changed).
     void ApplyPose();
 
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Animator>(*this); }
@@ -47,14 +65,31 @@ protected:
     void Animate(float dt) override;
 
 private:
+    // What a track writes to, looked up once per clip and structure revision of the scene.
+    struct Binding {
+        GameObject* pTarget = nullptr;
+        Renderer* pRenderer = nullptr;
+        SpriteRenderer* pSprite = nullptr;
+    };
+    void Restart(int state);
+    bool Bind(const AnimationClip& clip);
+    void Pose(const AnimationClip& clip, bool always);
+    void FireEvents(const AnimationClip& clip, double from, double to, bool fromIncluded);
+
     std::shared_ptr<const AnimatorController> m_spController;
+    EventHandler m_fnEvent;
     int m_nState = -1;
     float m_fElapsed = 0.0F;  // seconds of play, speed included
     float m_fSpeed = 1.0F;
+    bool m_bFresh = true;           // nothing played yet: a key at 0 is still ahead
     bool m_bPlayRequested = false;  // a Play while hidden wins over the restart on show
-    // The object's own looks, found once: components are never taken off an object.
-    Renderer* m_pSelfRenderer = nullptr;
-    SpriteRenderer* m_pSelfSprite = nullptr;
+    std::uint32_t m_nPlays = 0;     // bumped by every (re)start, so events of an old play stop
+
+    std::vector<Binding> m_listBind;
+    const AnimationClip* m_pBoundClip = nullptr;
+    std::uint64_t m_nBoundRevision = 0;
+    const AnimationClip* m_pPosedClip = nullptr;  // nullptr: the pose is not written yet
+    float m_fPosedTime = 0.0F;
 };
 
 }  // namespace coral

@@ -4,6 +4,7 @@
 // before children, earlier objects before later ones). Buttons are hit-tested against the
 // same order, so the one drawn on top takes the tap.
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/Math.h"
@@ -19,6 +20,9 @@ struct DrawItem {
     int nLayer = 0;
     int nOrder = 0;
     std::size_t nSeq = 0;
+    // Where the item may show, in the same space as `world` (scene units, or UI units for
+    // the UI layer); none when no ClipRect stands above it.
+    std::optional<Rect> clip;
 };
 
 std::vector<DrawItem> CollectDrawList(const Scene& scene);

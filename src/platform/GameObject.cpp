@@ -11,6 +11,11 @@ GameObject::GameObject(Scene& scene, std::string name) : m_pScene(&scene), m_str
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string name) {
+    m_strName = std::move(name);
+    ++m_pScene->m_nStructure;
+}
+
 void GameObject::SetActive(bool active) {
     if (m_bActiveSelf == active) return;
     m_bActiveSelf = active;
@@ -67,6 +72,7 @@ void GameObject::SetParent(GameObject* parent) {
     if (parent != nullptr && &parent->GetScene() != m_pScene) return;
     if (m_pParent != nullptr) std::erase(m_pParent->m_listChildren, this);
     m_pParent = parent;
+    ++m_pScene->m_nStructure;
     if (parent != nullptr) parent->m_listChildren.push_back(this);
     RefreshActive(parent == nullptr || parent->m_bActiveInHierarchy);
 }
@@ -94,6 +100,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->m_bLive = false;
     Component& ref = *component;
     m_listComponents.push_back(std::move(component));
+    ++m_pScene->m_nStructure;
     m_pScene->Register(ref);
 }
 

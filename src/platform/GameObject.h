@@ -25,7 +25,7 @@ public:
 
     Scene& GetScene() const { return *m_pScene; }
     const std::string& Name() const { return m_strName; }
-    void SetName(std::string name) { m_strName = std::move(name); }
+    void SetName(std::string name);
     const std::string& Tag() const { return m_strTag; }
     void SetTag(std::string tag) { m_strTag = std::move(tag); }
     int Layer() const { return m_nLayer; }

@@ -37,6 +37,21 @@ struct Color {
     friend bool operator==(Color p, Color q) = default;
 };
 
+// An axis-aligned rectangle, edges included; empty when a side has no length.
+struct Rect {
+    float fLeft = 0.0F;
+    float fBottom = 0.0F;
+    float fRight = 0.0F;
+    float fTop = 0.0F;
+
+    bool Empty() const { return !(fRight > fLeft && fTop > fBottom); }
+    Rect Intersect(const Rect& o) const {
+        return {std::fmax(fLeft, o.fLeft), std::fmax(fBottom, o.fBottom), std::fmin(fRight, o.fRight),
+                std::fmin(fTop, o.fTop)};
+    }
+    friend bool operator==(const Rect& p, const Rect& q) = default;
+};
+
 // A 2D affine transform: (x, y) -> (a x + c y + tx, b x + d y + ty). It is what a chain of
 // parents with position, z rotation and (possibly negative) scale reduces to.
 struct Affine2 {
@@ -58,6 +73,9 @@ struct Affine2 {
         const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
+
+    // How much the transform stretches its x and y axes.
+    Vec2 AxisScale() const { return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)}; }
 
     static Affine2 Trs(Vec2 t, float degrees, Vec2 s) {
         const float rad = degrees * 0.017453292519943295F;

@@ -3,6 +3,7 @@
 // sorting layer first (in the order the layers are listed), then the order within the
 // layer, then the scene's own order. The topmost layer, "UI", is drawn in screen space and
 // does not follow the camera, so a shaking camera leaves the buttons and labels still.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 #include "platform/Math.h"
 
 namespace coral {
+
+// How a renderer's pixels meet what is already drawn: Alpha covers it by the alpha,
+// Additive adds the colour (times the alpha) on top, for glows, back lights and flashes.
+enum class BlendMode : std::uint8_t { Alpha, Additive };
 
 class SortingLayers {
 public:
@@ -25,7 +30,9 @@ public:
 class Renderer : public Component {
 public:
     Renderer() : Component(Pass::None) {}
-    Renderer(const Renderer& other) : Component(other), m_Color(other.m_Color), m_nLayer(other.m_nLayer), m_nOrder(other.m_nOrder) {}
+    Renderer(const Renderer& other)
+        : Component(other), m_Color(other.m_Color), m_nLayer(other.m_nLayer), m_nOrder(other.m_nOrder),
+          m_eBlend(other.m_eBlend) {}
 
     Color GetColor() const { return m_Color; }
     void SetColor(Color c) { m_Color = c; }
@@ -36,6 +43,8 @@ public:
     void SetSortingLayer(std::string_view name) { m_nLayer = SortingLayers::IndexOf(name); }
     int SortingOrder() const { return m_nOrder; }
     void SetSortingOrder(int order) { m_nOrder = order; }
+    BlendMode GetBlendMode() const { return m_eBlend; }
+    void SetBlendMode(BlendMode mode) { m_eBlend = mode; }
 
     BackendResource* Cache() const { return m_pCache.get(); }
     void SetCache(std::unique_ptr<BackendResource> cache) const { m_pCache = std::move(cache); }
@@ -44,6 +53,7 @@ protected:
     Color m_Color{};
     int m_nLayer = 0;
     int m_nOrder = 0;
+    BlendMode m_eBlend = BlendMode::Alpha;
 
 private:
     mutable std::unique_ptr<BackendResource> m_pCache;  // not copied: a copy draws afresh

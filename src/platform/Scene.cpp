@@ -89,6 +89,7 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
 void Scene::Destroy(GameObject& object) {
     if (object.m_bDestroyed) return;
     object.MarkDestroyed();
+    ++m_nStructure;  // no longer found by name
     m_listDestroy.push_back(&object);
 }
 
@@ -321,6 +322,7 @@ void Scene::FlushDestroyed() {
                       [](const Running& r) { return r.pOwner == nullptr || r.pOwner->m_pObject->m_bDestroyed; });
         if (m_pCamera != nullptr && m_pCamera->m_bDestroyed) m_pCamera = nullptr;
         std::erase_if(m_listObjects, [](const std::unique_ptr<GameObject>& o) { return o->m_bDestroyed; });
+        ++m_nStructure;
     }
 }
 

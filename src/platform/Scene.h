@@ -45,6 +45,12 @@ public:
     GameObject* Camera() const { return m_pCamera; }
     void SetCamera(GameObject* camera) { m_pCamera = camera; }
 
+    // Where the UI layer's camera stands (0, 0 by default): the UI is drawn and tapped as if a
+    // camera rested there and never moved, so a game whose camera rests elsewhere can write
+    // its UI positions in world units and still keep the UI still while the camera shakes.
+    Vec2 UiOrigin() const { return m_vecUiOrigin; }
+    void SetUiOrigin(Vec2 origin) { m_vecUiOrigin = origin; }
+
     // The colour behind everything (the bars beside the screen stay black).
     Color Background() const { return m_Background; }
     void SetBackground(Color c) { m_Background = c; }
@@ -58,6 +64,10 @@ public:
     // audio, then the destruction of what was destroyed.
     void Tick(float dt, float unscaledDt);
     std::uint64_t FrameCount() const { return m_nFrame; }
+    // Changes whenever a path of names may lead to another object or component than before
+    // (objects renamed, re-parented, destroyed or given components), so that what was looked
+    // up by path can be kept until then.
+    std::uint64_t StructureRevision() const { return m_nStructure; }
     std::size_t LiveUpdateCount() const { return m_listUpdate.size(); }
 
 private:
@@ -105,8 +115,10 @@ private:
     std::vector<GameObject*> m_listDestroy;
     GameObject* m_pCamera = nullptr;
     Color m_Background{0.0F, 0.0F, 0.0F, 1.0F};
+    Vec2 m_vecUiOrigin{};
     std::uint64_t m_nSeq = 0;
     std::uint64_t m_nFrame = 0;
+    std::uint64_t m_nStructure = 0;
     bool m_bActivated = false;
     bool m_bInDelayedPass = false;
     bool m_bTearingDown = false;

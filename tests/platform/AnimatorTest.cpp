@@ -147,5 +147,117 @@ TEST(AnimatorJson, BadClipsAreRefusedWithAReason) {
     }
 }
 
+// A lantern on a child: it glows red to blue while shown for the first half second, then
+// goes dark; events mark the start, the middle and the end of each round.
+constexpr const char* LANTERN = R"({"states": {
+    "glow": {"length": 1, "loop": true, "tracks": [
+        {"path": "lamp", "property": "r", "keys": [[0, 1], [0.5, 0]]},
+        {"path": "lamp", "property": "b", "keys": [[0, 0], [0.5, 1]]},
+        {"path": "lamp", "property": "active", "keys": [[0, 1], [0.5, 0]]},
+        {"property": "event", "keys": [[0.5, "mid"], [0, "start"]]},
+        {"property": "event", "keys": [[1, "end"]]}]},
+    "once": {"length": 0.5, "tracks": [
+        {"property": "event", "keys": [[0.25, "half"], [0.5, "done"]]}]}}})";
+
+class AnimatorTracksTest : public EngineFixture {
+protected:
+    AnimatorTracksTest() {
+        std::string error;
+        auto ctl = AnimatorController::FromJson(LANTERN, {}, &error);
+        EXPECT_NE(ctl, nullptr) << error;
+        Scene& s = Load();
+        obj = &s.CreateObject("lantern");
+        lamp = &s.CreateObject("lamp", obj);
+        lampSprite = &lamp->AddComponent<SpriteRenderer>();
+        anim = &obj->AddComponent<Animator>(ctl);
+        anim->SetEventHandler([this](std::string_view name) {
+            events.push_back(std::string(name) + "@" + std::to_string(engine.FrameCount()));
+        });
+    }
+    GameObject* obj = nullptr;
+    GameObject* lamp = nullptr;
+    SpriteRenderer* lampSprite = nullptr;
+    Animator* anim = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(AnimatorTracksTest, ColourChannelsBlendAndTheShownFlagSteps) {
+    struct Case {
+        float fAt;  // seconds into the loop
+        float fRed, fBlue;
+        bool bShown;
+    };
+    // Frames of 1/8 s land exactly on the keys.
+    const Case cases[] = {{0.125F, 0.75F, 0.25F, true}, {0.25F, 0.5F, 0.5F, true},  {0.375F, 0.25F, 0.75F, true},
+                          {0.5F, 0.0F, 1.0F, false},    {0.875F, 0.0F, 1.0F, false}, {1.125F, 0.75F, 0.25F, true}};
+    float at = 0.0F;
+    for (const Case& c : cases) {
+        Frames(static_cast<int>((c.fAt - at) / 0.125F), 0.125F);
+        at = c.fAt;
+        EXPECT_FLOAT_EQ(lampSprite->GetColor().r, c.fRed) << c.fAt;
+        EXPECT_FLOAT_EQ(lampSprite->GetColor().b, c.fBlue) << c.fAt;
+        EXPECT_FLOAT_EQ(lampSprite->GetColor().g, 1.0F) << c.fAt;  // no track: left as it was
+        EXPECT_EQ(lamp->ActiveSelf(), c.bShown) << c.fAt;
+    }
+}
+
+TEST_F(AnimatorTracksTest, EveryEventFiresOnceEachTimePlayPassesItInTimeOrder) {
+    struct Case {
+        const char* name;
+        float fDt;
+        int nFrames;
+        std::vector<std::string> expect;  // name@frame (frames counted from 0)
+    };
+    const Case cases[] = {
+        {"frames of 1/8 s", 0.125F, 10,
+         {"start@0", "mid@3", "end@7", "start@7"}},
+        // One frame of 2.25 s passes two rounds and a quarter: each key as often as passed.
+        {"one long frame", 2.25F, 1, {"start@0", "mid@0", "end@0", "start@0", "mid@0", "end@0", "start@0"}},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        anim->Play("glow");
+        const std::uint64_t base = engine.FrameCount();
+        Frames(c.nFrames, c.fDt);
+        for (auto& e : events) {
+            const auto at = e.find('@');
+            e = e.substr(0, at + 1) + std::to_string(std::stoull(e.substr(at + 1)) - base);
+        }
+        EXPECT_EQ(events, c.expect) << c.name;
+    }
+}
+
+TEST_F(AnimatorTracksTest, AClipPlayedOnceFiresItsEventsOnceAndAHandlerMayPlayAnotherState) {
+    anim->Play("once");
+    Frames(8, 0.125F);
+    EXPECT_EQ(events, (std::vector<std::string>{"half@1", "done@3"}));
+    // A handler that starts another state ends the events of the old play at once.
+    anim->SetEventHandler([this](std::string_view name) {
+        events.push_back(std::string(name));
+        if (name == "start") anim->Play("once");
+    });
+    events.clear();
+    anim->Play("glow");
+    Frames(1, 2.0F);  // would pass start, mid, end, start, mid, end of "glow"
+    Frames(1, 0.25F);
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "half"}));
+}
+
+TEST(AnimatorJson, ReadsColourShownAndEventTracks) {
+    std::string error;
+    auto ctl = AnimatorController::FromJson(LANTERN, {}, &error);
+    ASSERT_NE(ctl, nullptr) << error;
+    const AnimationClip* glow = ctl->Clip(ctl->FindState("glow"));
+    ASSERT_NE(glow, nullptr);
+    ASSERT_EQ(glow->Events().size(), 3U);
+    EXPECT_EQ(glow->Events()[0].strName, "start");
+    EXPECT_EQ(glow->Events()[2].strName, "end");
+    EXPECT_FALSE(glow->HoldsStill());
+    for (const char* bad : {R"({"states": {"a": {"tracks": [{"property": "event", "keys": [[0, 1]]}]}}})",
+                            R"({"states": {"a": {"tracks": [{"property": "active", "keys": [[0, "on"]]}]}}})"}) {
+        EXPECT_EQ(AnimatorController::FromJson(bad, {}, &error), nullptr) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace coral::test

@@ -55,18 +55,23 @@ struct View {
     float fHalfW;
     float fHalfH;
     Vec2 camera;
+    Vec2 uiOrigin;
 
     SDL_FPoint ToWindow(Vec2 scene, bool ui) const {
-        const Vec2 c = ui ? Vec2{} : camera;
+        const Vec2 c = ui ? uiOrigin : camera;
         const Vec2 logical{scene.x - c.x + fHalfW, fHalfH - (scene.y - c.y)};
         const Vec2 w = LogicalToWindow(box, logical);
         return {w.x, w.y};
     }
 };
 
+SDL_BlendMode ToSdl(BlendMode mode) { return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
 // A quad of local rectangle [x0, x1] x [y0, y1] (y up) through `world`, textured top-down.
 void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const View& view, const Affine2& world, bool ui, float x0, float y0,
-              float x1, float y1, Color color) {
+              float x1, float y1, Color color, BlendMode blend = BlendMode::Alpha) {
+    // One texture may be drawn by several renderers, each with its own mode.
+    if (tex != nullptr) SDL_SetTextureBlendMode(tex, ToSdl(blend));
     const SDL_Color col{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
     SDL_Vertex v[4];
     const Vec2 corners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
@@ -126,7 +131,7 @@ void DrawSprite(SDL_Renderer* r, const View& view, const DrawItem& item, const S
     }
     const Vec2 pivot = sprite->Pivot();
     DrawQuad(r, cache.pTexture, view, item.world, ui, -pivot.x * size.x, -pivot.y * size.y, (1.0F - pivot.x) * size.x,
-             (1.0F - pivot.y) * size.y, spr.GetColor());
+             (1.0F - pivot.y) * size.y, spr.GetColor(), spr.GetBlendMode());
 }
 
 void DrawBox(SDL_Renderer* r, const View& view, const Affine2& world, bool ui, Vec2 box, bool focused) {
@@ -138,6 +143,34 @@ void DrawBox(SDL_Renderer* r, const View& view, const Affine2& world, bool ui, V
     DrawQuad(r, nullptr, view, world, ui, -hw, -hh, hw, hh, edge);
     DrawQuad(r, nullptr, view, world, ui, -hw + t, -hh + t, hw - t, hh - t, fill);
 }
+
+// The renderer's clip rectangle: the screen, cut further by the item's ClipRect. Changed
+// only when it differs from the last item's, as each change ends a batch of geometry.
+struct ClipState {
+    SDL_Rect screen;
+    SDL_Rect current;
+
+    // False when nothing of the item can show.
+    bool Apply(SDL_Renderer* r, const View& view, const DrawItem& item) {
+        SDL_Rect want = screen;
+        if (item.clip) {
+            const bool ui = item.nLayer == SortingLayers::UiIndex();
+            const SDL_FPoint a = view.ToWindow({item.clip->fLeft, item.clip->fTop}, ui);
+            const SDL_FPoint b = view.ToWindow({item.clip->fRight, item.clip->fBottom}, ui);
+            const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
+            const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+            const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+            const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+            const SDL_Rect cut{x0, y0, x1 - x0, y1 - y0};
+            if (item.clip->Empty() || SDL_IntersectRect(&screen, &cut, &want) == SDL_FALSE) return false;
+        }
+        if (!SDL_RectEquals(&want, &current)) {
+            current = want;
+            SDL_RenderSetClipRect(r, &current);
+        }
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -191,15 +224,17 @@ void SdlDraw::DrawFrame(SDL_Renderer* r, Engine& engine, const Letterbox& box) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
     View view{box, static_cast<float>(engine.GetScreen().Width()) * 0.5F,
-              static_cast<float>(engine.GetScreen().Height()) * 0.5F, {}};
+              static_cast<float>(engine.GetScreen().Height()) * 0.5F, {}, scene->UiOrigin()};
     if (const GameObject* cam = scene->Camera()) view.camera = cam->Position().XY();
 
     // Nothing may draw on the bars.
-    const SDL_Rect clip{static_cast<int>(std::lround(box.fOffsetX)), static_cast<int>(std::lround(box.fOffsetY)),
+    const SDL_Rect bars{static_cast<int>(std::lround(box.fOffsetX)), static_cast<int>(std::lround(box.fOffsetY)),
                         static_cast<int>(std::lround(box.fWidth)), static_cast<int>(std::lround(box.fHeight))};
-    SDL_RenderSetClipRect(r, &clip);
+    ClipState clip{bars, bars};
+    SDL_RenderSetClipRect(r, &bars);
 
     for (const DrawItem& item : CollectDrawList(*scene)) {
+        if (!clip.Apply(r, view, item)) continue;
         if (const auto* spr = dynamic_cast<const SpriteRenderer*>(item.pRenderer)) {
             DrawSprite(r, view, item, *spr);
             continue;
@@ -243,7 +278,8 @@ void SdlDraw::DrawFrame(SDL_Renderer* r, Engine& engine, const Letterbox& box) {
         const float h = static_cast<float>(cache.nHeight) / unitsToPx;
         const float px = label->Align() == TextAlign::Left ? 0.0F : label->Align() == TextAlign::Right ? 1.0F : 0.5F;
         const float top = label->TopAnchored() ? 0.0F : h * 0.5F;
-        DrawQuad(r, cache.pTexture, view, item.world, ui, -px * w, top - h, (1.0F - px) * w, top, label->GetColor());
+        DrawQuad(r, cache.pTexture, view, item.world, ui, -px * w, top - h, (1.0F - px) * w, top, label->GetColor(),
+                 label->GetBlendMode());
     }
     SDL_RenderSetClipRect(r, nullptr);
 }
