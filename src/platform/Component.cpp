@@ -27,7 +27,7 @@ void Component::SetExecutionOrder(int order) {
 void Component::Invoke(std::string name, float seconds, std::function<void()> call) {
     Scene& s = GetScene();
     auto& list = s.m_bInDelayedPass ? s.m_listDelayedNew : s.m_listDelayed;
-    list.push_back({this, std::move(name), seconds, std::move(call)});
+    list.push_back({this, std::move(name), s.WaitFromNow(seconds), std::move(call)});
 }
 
 void Component::CancelInvoke(std::string_view name) {
@@ -48,8 +48,11 @@ bool Component::IsInvoking(std::string_view name) const {
 void Component::StartRoutine(Routine routine) {
     if (!routine.Valid()) return;
     Scene& s = GetScene();
-    s.m_listRoutines.push_back({this, std::move(routine), s.m_nFrame});
-    s.Resume(s.m_listRoutines.back().routine.Get());
+    s.m_listRoutines.push_back({this, std::move(routine), {}});
+    const std::size_t at = s.m_listRoutines.size() - 1;  // routines it starts go after it
+    s.Resume(s.m_listRoutines[at].routine.Get());
+    Scene::Running& r = s.m_listRoutines[at];
+    if (r.routine.Valid()) r.wait = s.WaitFromNow(r.routine.Get().promise().m_fWait);
 }
 
 void Component::StopAllRoutines() {

@@ -16,7 +16,7 @@ struct WaitSeconds {
 class Routine {
 public:
     struct promise_type {
-        float m_fWait = 0.0F;  // scaled seconds still to wait before the next resume
+        float m_fWait = 0.0F;  // scaled seconds to wait before the next resume, as last asked
         std::exception_ptr m_pError;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }

@@ -227,7 +227,16 @@ void Scene::RunUpdates(float dt) {
     }
 }
 
-void Scene::RunDelayed(float dt) {
+bool Scene::IsOver(const Wait& w) const {
+    if (m_nFrame <= w.nFrame) return false;  // never in the frame that asked
+    const double waited = m_dTime - w.dFrom;
+    const double wanted = w.fSeconds;
+    // Float frame times are off by parts in ten million; a wait that ends on a frame
+    // boundary ends in that frame, not one later.
+    return waited >= wanted - (wanted * 1e-6 + 1e-9);
+}
+
+void Scene::RunDelayed() {
     if (m_listDelayed.empty()) return;
     m_bInDelayedPass = true;
     for (std::size_t i = 0; i < m_listDelayed.size(); ++i) {
@@ -237,8 +246,7 @@ void Scene::RunDelayed(float dt) {
             d.pOwner = nullptr;
             continue;
         }
-        d.fRemain -= dt;
-        if (d.fRemain > 0.0F) continue;
+        if (!IsOver(d.wait)) continue;
         Component* owner = d.pOwner;
         auto call = std::move(d.fnCall);
         d.pOwner = nullptr;
@@ -263,7 +271,7 @@ void Scene::Resume(Routine::Handle h) {
     }
 }
 
-void Scene::RunRoutines(float dt) {
+void Scene::RunRoutines() {
     if (m_listRoutines.empty()) return;
     for (std::size_t i = 0; i < m_listRoutines.size(); ++i) {
         Running& r = m_listRoutines[i];
@@ -272,14 +280,11 @@ void Scene::RunRoutines(float dt) {
             r.pOwner = nullptr;  // a hidden object's routines end, as they would on a phone
             continue;
         }
-        if (r.nStartFrame == m_nFrame) continue;  // already ran up to its first wait
+        if (!IsOver(r.wait)) continue;
         auto h = r.routine.Get();
-        float& wait = h.promise().m_fWait;
-        if (wait > 0.0F) {
-            wait -= dt;
-            if (wait > 0.0F) continue;
-        }
         Resume(h);
+        // Routines started by this one may have moved the list.
+        if (!h.done()) m_listRoutines[i].wait = WaitFromNow(h.promise().m_fWait);
     }
     std::erase_if(m_listRoutines, [](const Running& r) { return r.pOwner == nullptr || r.routine.Done(); });
 }
@@ -329,12 +334,13 @@ void Scene::FlushDestroyed() {
 void Scene::Tick(float dt, float unscaledDt) {
     if (!m_bActivated) Activate();
     ++m_nFrame;
+    m_dTime += static_cast<double>(dt);
     MergePending();
     RunStarts();
     MergePending();
     RunUpdates(dt);
-    RunDelayed(dt);
-    RunRoutines(dt);
+    RunDelayed();
+    RunRoutines();
     MergePending();
     for (std::size_t i = 0, n = m_listAnimation.size(); i < n; ++i) {
         Component* c = m_listAnimation[i];

@@ -74,17 +74,27 @@ private:
     friend class Component;
     friend class GameObject;
 
+    // A wait of so many scaled seconds, asked for in one frame: it is over in the first later
+    // frame by which that much game time has passed, whoever asked (an update, a start step,
+    // a routine or a delayed call) and however the frame times add up in floats.
+    struct Wait {
+        double dFrom = 0.0;       // the scene's game time when it was asked for
+        float fSeconds = 0.0F;
+        std::uint64_t nFrame = 0;  // the frame that asked
+    };
     struct Delayed {
         Component* pOwner;
         std::string strName;
-        float fRemain;
+        Wait wait;
         std::function<void()> fnCall;
     };
     struct Running {
         Component* pOwner;
         Routine routine;
-        std::uint64_t nStartFrame;
+        Wait wait;  // until the next resume
     };
+    Wait WaitFromNow(float seconds) const { return {m_dTime, seconds, m_nFrame}; }
+    bool IsOver(const Wait& w) const;
 
     void Register(Component& c);
     void ObjectWentLive(GameObject& object);
@@ -94,8 +104,8 @@ private:
     void MergePending();
     void RunStarts();
     void RunUpdates(float dt);
-    void RunDelayed(float dt);
-    void RunRoutines(float dt);
+    void RunDelayed();
+    void RunRoutines();
     void FlushDestroyed();
     void Resume(Routine::Handle h);
     template <class Fn>
@@ -118,6 +128,7 @@ private:
     Vec2 m_vecUiOrigin{};
     std::uint64_t m_nSeq = 0;
     std::uint64_t m_nFrame = 0;
+    double m_dTime = 0.0;  // scaled seconds of the frames so far
     std::uint64_t m_nStructure = 0;
     bool m_bActivated = false;
     bool m_bInDelayedPass = false;

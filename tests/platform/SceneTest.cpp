@@ -160,6 +160,87 @@ TEST_F(SceneTest, ARoutineWaitsFramesAndSecondsOfScaledTime) {
     EXPECT_EQ(resumedAt, (std::vector<std::uint64_t>{0, 0, 4}));
 }
 
+// Asks for one wait of `seconds` from the chosen place, and notes the frame of the asking
+// and of the call (or resume).
+class Waiter : public Component {
+public:
+    enum class From { Awake, Start, Update, DelayedCall, RoutineInvoke, RoutineWait };
+    Waiter(From from, float seconds) : m_eFrom(from), m_fSeconds(seconds) {}
+    std::uint64_t nAsked = 0, nFired = 0;
+    bool bFired = false;
+
+protected:
+    void Awake() override {
+        if (m_eFrom == From::Awake) Ask();
+    }
+    void Start() override {
+        if (m_eFrom == From::Start) Ask();
+        if (m_eFrom == From::DelayedCall) Invoke("first", 0.05F, [this] { Ask(); });
+        if (m_eFrom == From::RoutineInvoke || m_eFrom == From::RoutineWait) StartRoutine(Run());
+    }
+    void Update(float) override {
+        if (m_eFrom == From::Update && ++m_nUpdates == 3) Ask();
+    }
+
+private:
+    std::uint64_t Now() const { return GetScene().FrameCount(); }
+    void Fired() {
+        nFired = Now();
+        bFired = true;
+    }
+    void Ask() {
+        nAsked = Now();
+        Invoke("later", m_fSeconds, [this] { Fired(); });
+    }
+    Routine Run() {
+        co_await NextFrame{};
+        co_await NextFrame{};
+        if (m_eFrom == From::RoutineInvoke) {
+            Ask();
+            co_return;
+        }
+        nAsked = Now();
+        co_await WaitSeconds{m_fSeconds};
+        Fired();
+    }
+    From m_eFrom;
+    float m_fSeconds;
+    int m_nUpdates = 0;
+};
+
+// A wait is over in the first later frame by which that much scaled time has passed, the
+// same from every place that can ask for one, whatever the frame rate.
+TEST_F(SceneTest, DelayedCallsAndWaitsLastExactlyTheirFramesFromEveryCaller) {
+    struct Case {
+        float fSeconds;
+        int nFps;
+        float fTimeScale;
+        std::uint64_t nFrames;
+    };
+    const Case cases[] = {
+        {0.5F, 60, 1.0F, 30}, {0.5F, 30, 1.0F, 15}, {0.5F, 50, 1.0F, 25},  {0.1F, 60, 1.0F, 6},
+        {0.1F, 90, 1.0F, 9},  {0.7F, 30, 1.0F, 21}, {1.0F, 144, 1.0F, 144}, {0.25F, 60, 1.0F, 15},
+        {0.033F, 60, 1.0F, 2}, {3.0F, 120, 1.0F, 360}, {0.5F, 60, 2.0F, 15}, {0.5F, 50, 0.3F, 84},
+        {0.0F, 60, 1.0F, 1},  // nothing to wait for: the next frame
+    };
+    using From = Waiter::From;
+    const std::pair<From, const char*> callers[] = {
+        {From::Awake, "creation step"},  {From::Start, "start step"},          {From::Update, "update"},
+        {From::DelayedCall, "delayed call"}, {From::RoutineInvoke, "routine's Invoke"}, {From::RoutineWait, "WaitSeconds"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [from, name] : callers) {
+            Waiter* w = nullptr;
+            Load([&](Scene& s) { w = &s.CreateObject("w").AddComponent<Waiter>(from, c.fSeconds); });
+            engine.SetTimeScale(c.fTimeScale);
+            Frames(static_cast<int>(c.nFrames) + 20, 1.0F / static_cast<float>(c.nFps));
+            ASSERT_TRUE(w->bFired) << name;
+            EXPECT_EQ(w->nFired - w->nAsked, c.nFrames)
+                << name << ": " << c.fSeconds << " s at " << c.nFps << " fps, time scale " << c.fTimeScale;
+        }
+    }
+}
+
 struct Visibility {
     bool bParent, bChild;
     bool bChildLive;
