@@ -1,0 +1,100 @@
+#pragma once
+// The cabinet's service panel. It keeps the operator's accounting (credit put in, winnings
+// paid into the gift, credit and gift paid out), pays out, sets the bet while the machine is
+// empty, sets the screen rotation, sends the game to the background, and takes the hidden
+// table commands in the sound panel's field. Settings and totals live in menu.json and are
+// written after every change.
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+
+namespace coral {
+
+class AccessCodes;
+class DataFolder;
+class GameObject;
+class InputField;
+class Label;
+class Screen;
+
+class MenuDataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Menu : public Component {
+public:
+    enum class STATE { NONE = 0, MENU = 1, HISTORY = 2, SOUND = 3 };
+
+    // The record of menu.json: its members by these names, in this order.
+    struct MenuData {
+        std::int32_t m_nVolume = 100;
+        std::int32_t m_nRotate = 0;
+        std::int32_t m_nInfo1 = 0;  // credit put in
+        std::int32_t m_nInfo2 = 0;  // winnings added to the gift
+        std::int32_t m_nInfo3 = 0;  // credit paid out
+        std::int32_t m_nInfo4 = 0;  // gift paid out
+
+        // Compact JSON, plain ASCII.
+        std::string ToJson() const;
+        // The file's bytes, read as ASCII; a member left out reads as 0. Throws MenuDataError
+        // when the text is no JSON object or a member is no 32-bit integer.
+        static MenuData Parse(std::string_view text);
+        friend bool operator==(const MenuData&, const MenuData&) = default;
+    };
+
+    static constexpr const char* MENU_FILE = "menu.json";
+
+    // Panel buttons.
+    void OnMenu(int type);
+    void OnHistory(int type);
+    void OnVolume(int type);
+    // The field's text changed.
+    void OnChangeVolume();
+
+    // The accounting of the probability engine: credit inserted, or winnings into the gift.
+    void AddValue(bool credit, int value);
+    bool IsOpen() const { return m_State != STATE::NONE; }
+    void SetState(STATE state);
+    // Writes menu.json now; a failure is logged, never thrown.
+    void SaveData();
+
+    // Rotation 0 .. 3 (any other value is 3) on the screen.
+    static void ApplyRotation(Screen& screen, int rotate);
+
+    GameObject* m_objMenu = nullptr;
+    GameObject* m_objAccount = nullptr;
+    GameObject* m_objSound = nullptr;
+    std::array<Label*, 4> m_strAccount{};
+    std::array<Label*, 4> m_strRotate{};
+    InputField* m_strVolume = nullptr;
+    STATE m_State = STATE::NONE;
+    MenuData m_Data;
+    std::int32_t m_nDeleteCount = 0;
+    std::int32_t m_nVolState = 0;
+    float m_fVolState = 0.0F;
+
+    // The command letters; set in the scene.
+    const AccessCodes* m_pCodes = nullptr;
+
+protected:
+    void Start() override;
+    void Update(float dt) override;
+
+private:
+    void LoadData();
+    void RefreshAccount();
+    void RefreshRotate();
+    void ShowVolume();
+    void RunTableCommand(const std::string& text);
+
+    // A damaged menu.json that could not be moved aside stays as it is: the menu then keeps
+    // its books in memory only, rather than write over the operator's record.
+    bool m_bSaveBlocked = false;
+};
+
+}  // namespace coral
