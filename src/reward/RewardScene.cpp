@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SceneTable.h"
+#include "platform/SpriteRenderer.h"
 #include "reward/Bar.h"
 #include "reward/CommonEffect.h"
 #include "reward/Dolphin.h"
@@ -103,8 +104,8 @@ void BuildRewardPart(Scene& scene, SceneParts& parts) {
     effect.m_objCoin = &parts.Get("Effect/Coin");
     effect.m_objFirework = &parts.Get("Effect/Firework");
     effect.m_objBackLight = &parts.Get("Effect/BackLight");
-    // BLEND: the back light is meant to brighten what is under it, not to cover it; give its
-    // sprite Renderer::SetBlendMode(BlendMode::Additive) once the renderer offers it.
+    // The back light brightens what is under it rather than covering it.
+    if (auto* light = effect.m_objBackLight->GetComponent<SpriteRenderer>()) light->SetBlendMode(BlendMode::Additive);
 
     // The director comes before its celebrations in the frame, so a celebration whose time is
     // up gets no further frame of its own.

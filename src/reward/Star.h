@@ -2,6 +2,7 @@
 // The star celebration: a big star spins up out of nothing and then pulses, while small
 // stars rain diagonally across the screen, one every 0.2 s.
 #include <array>
+#include <type_traits>
 
 #include "platform/Component.h"
 #include "preview/MoveAni.h"
@@ -27,7 +28,7 @@ public:
     bool m_bAdd = false;
     MoveAni m_stScale;
     Repeat m_stRepeat;
-    Rect m_Rect = Define::SCREEN;
+    std::remove_cv_t<decltype(Define::SCREEN)> m_Rect = Define::SCREEN;
     std::array<GameObject*, STAR_COUNT> m_listStar{};
     std::array<MoveAni, STAR_COUNT> m_listMove{};
 

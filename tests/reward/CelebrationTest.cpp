@@ -8,6 +8,7 @@
 
 #include "RewardFixture.h"
 #include "platform/Scene.h"
+#include "platform/SpriteRenderer.h"
 #include "rules/Define.h"
 
 namespace coral::test {
@@ -68,6 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Reward/Target/Target0", "Reward/Target/Target1", "Reward/Target/Target2",
                      "Reward/Target/Target3"}}),
     [](const auto& tp) { return std::string(tp.param.what); });
+
+TEST_F(RewardSceneTest, CelebrationsDrawOnTheRewardLayerAndTheBackLightAddsLight) {
+    for (const char* root : {"Reward", "Effect"})
+        for (const SpriteRenderer* spr : Obj(root).GetComponentsInChildren<SpriteRenderer>(true))
+            EXPECT_EQ(spr->SortingLayerName(), "Reward") << spr->Object().Name();
+    const auto* light = Obj("Effect/BackLight").GetComponent<SpriteRenderer>();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetBlendMode(), BlendMode::Additive);
+    EXPECT_LT(light->SortingOrder(), 0) << "behind every celebration";
+}
 
 TEST_F(RewardSceneTest, JokersPopUpOneByOneAfterThreeSecondsThenTheBackLightBlinks) {
     Reward().Begin(Define::REEL_JOKER);
