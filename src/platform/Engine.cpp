@@ -123,17 +123,16 @@ void Engine::DispatchPointer() {
         return a.nSeq > b.nSeq;
     });
     const Vec2 logical = m_Input.PointerPosition();
-    const Vec2 centred{logical.x - static_cast<float>(m_Screen.Width()) * 0.5F,
-                       static_cast<float>(m_Screen.Height()) * 0.5F - logical.y};
+    constexpr auto LAYOUT_W = static_cast<float>(Screen::PORTRAIT_W);
+    constexpr auto LAYOUT_H = static_cast<float>(Screen::PORTRAIT_H);
+    const Vec2 centred{logical.x - LAYOUT_W * 0.5F, LAYOUT_H * 0.5F - logical.y};
     // The same mapping the drawing uses: the UI as seen from its resting origin, the rest
     // from wherever the camera is now.
     const Vec2 ui = centred + m_upScene->UiOrigin();
     Vec2 world = centred;
     if (const GameObject* cam = m_upScene->Camera()) world = world + cam->Position().XY();
     auto hit = [&]() -> const Target* {
-        const bool onScreen = logical.x >= 0.0F && logical.y >= 0.0F &&
-                              logical.x <= static_cast<float>(m_Screen.Width()) &&
-                              logical.y <= static_cast<float>(m_Screen.Height());
+        const bool onScreen = logical.x >= 0.0F && logical.y >= 0.0F && logical.x <= LAYOUT_W && logical.y <= LAYOUT_H;
         if (!onScreen) return nullptr;  // a tap on the letterbox bars
         for (const Target& t : targets) {
             const Vec2 p = t.nLayer == SortingLayers::UiIndex() ? ui : world;

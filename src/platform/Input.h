@@ -23,7 +23,8 @@ public:
     bool GetKeyDown(Key k) const { return m_Down.test(Index(k)); }  // went down this frame
     bool GetKey(Key k) const { return m_Held.test(Index(k)); }      // is held
 
-    // Pointer in logical pixels of the current resolution, origin top left, y down.
+    // Pointer in logical pixels of the 768 x 1280 layout (in every rotation), origin top
+    // left, y down; off the layout on the bars.
     Vec2 PointerPosition() const { return m_vecPointer; }
     bool PointerHeld() const { return m_bHeld; }
     bool PointerPressed() const { return m_bPressed; }    // went down this frame

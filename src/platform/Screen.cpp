@@ -20,6 +20,19 @@ Letterbox ComputeLetterbox(int windowW, int windowH, int logicalW, int logicalH)
     return box;
 }
 
+Letterbox ComputeViewport(int windowW, int windowH, int screenW, int screenH) {
+    const Letterbox screen = ComputeLetterbox(windowW, windowH, screenW, screenH);
+    if (screen.fScale <= 0.0F) return screen;
+    const Letterbox inner = ComputeLetterbox(screenW, screenH, Screen::PORTRAIT_W, Screen::PORTRAIT_H);
+    Letterbox box;
+    box.fScale = screen.fScale * inner.fScale;
+    box.fOffsetX = screen.fOffsetX + inner.fOffsetX * screen.fScale;
+    box.fOffsetY = screen.fOffsetY + inner.fOffsetY * screen.fScale;
+    box.fWidth = static_cast<float>(Screen::PORTRAIT_W) * box.fScale;
+    box.fHeight = static_cast<float>(Screen::PORTRAIT_H) * box.fScale;
+    return box;
+}
+
 Vec2 WindowToLogical(const Letterbox& box, Vec2 window) {
     if (box.fScale <= 0.0F) return {-1.0F, -1.0F};
     return {(window.x - box.fOffsetX) / box.fScale, (window.y - box.fOffsetY) / box.fScale};

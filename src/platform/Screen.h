@@ -1,7 +1,8 @@
 #pragma once
 // The screen the game asks for and how it lands on a real window: the logical resolution
 // (768 x 1280 portrait, 1280 x 768 in the landscape rotations) is scaled uniformly to fit
-// the window and centred, with bars on the two spare sides.
+// the window and centred, with bars on the two spare sides; the game's 768 x 1280 layout is
+// fitted into that screen the same way, so in landscape it stands whole in the middle.
 #include "platform/Math.h"
 
 namespace coral {
@@ -22,6 +23,13 @@ Letterbox ComputeLetterbox(int windowW, int windowH, int logicalW, int logicalH)
 // outside 0 .. logical size, which is how a tap on a bar misses every button.
 Vec2 WindowToLogical(const Letterbox& box, Vec2 window);
 Vec2 LogicalToWindow(const Letterbox& box, Vec2 logical);
+
+// Where the 768 x 1280 layout lands in a window: the screen of screenW x screenH fitted into
+// the window, the layout fitted into that screen. Its "logical" pixels are the layout's,
+// whatever the rotation. Drawing and pointer input both map through it, so a tap lands on
+// what was drawn under it. The screen is never turned here: on a desktop every rotation is
+// drawn upright, and a phone's system turns the picture for the upside-down one.
+Letterbox ComputeViewport(int windowW, int windowH, int screenW, int screenH);
 
 class Screen {
 public:

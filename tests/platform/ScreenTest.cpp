@@ -65,5 +65,31 @@ TEST(Letterbox, AnEmptyWindowMapsEveryPointOffTheScreen) {
     }
 }
 
+struct ViewportCase {
+    const char* name;
+    int winW, winH, screenW, screenH;
+    float scale, offX, offY;
+};
+
+TEST(Viewport, TheLayoutStandsWholeAndCentredInEveryRotationAndWindow) {
+    const ViewportCase cases[] = {
+        {"portrait, window of its size", 768, 1280, 768, 1280, 1.0F, 0.0F, 0.0F},
+        {"portrait in a square window", 1000, 1000, 768, 1280, 0.78125F, 200.0F, 0.0F},
+        {"landscape, window of its size", 1280, 768, 1280, 768, 0.6F, 409.6F, 0.0F},
+        {"landscape in a full-HD window", 1920, 1080, 1280, 768, 0.84375F, 636.0F, 0.0F},
+        // The landscape screen itself has bars in a tall window; the layout sits in it.
+        {"landscape screen in a portrait window", 768, 1280, 1280, 768, 0.36F, 245.76F, 409.6F},
+        {"no window", 0, 0, 1280, 768, 0.0F, 0.0F, 0.0F},
+    };
+    for (const ViewportCase& c : cases) {
+        const Letterbox box = ComputeViewport(c.winW, c.winH, c.screenW, c.screenH);
+        EXPECT_NEAR(box.fScale, c.scale, 1e-5) << c.name;
+        EXPECT_NEAR(box.fOffsetX, c.offX, 1e-3) << c.name;
+        EXPECT_NEAR(box.fOffsetY, c.offY, 1e-3) << c.name;
+        EXPECT_NEAR(box.fWidth, 768.0F * c.scale, 1e-3) << c.name;
+        EXPECT_NEAR(box.fHeight, 1280.0F * c.scale, 1e-3) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace coral

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Button.h"
 #include "platform/ClipRect.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -37,6 +38,29 @@ SpriteRenderer& AddSprite(GameObject& obj, std::shared_ptr<Sprite> sprite, const
 
 using Rgb = std::array<int, 3>;
 
+// The frame as the off-screen back end draws it, read back from its PNG.
+SDL_Surface* Capture(SdlBackend& backend, Engine& engine) {
+    const auto file = std::filesystem::temp_directory_path() / ("coral_draw_" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    if (!backend.SaveScreenshot(engine, file.string(), &error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    SDL_Surface* rgba = loaded != nullptr ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (loaded != nullptr) SDL_FreeSurface(loaded);
+    std::filesystem::remove(file);
+    if (rgba == nullptr) ADD_FAILURE() << "no screenshot";
+    return rgba;
+}
+
+Rgb PixelAt(const SDL_Surface* surface, int x, int y) {
+    if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return {-1, -1, -1};
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    const Uint8* p = row + static_cast<std::ptrdiff_t>(x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
 // Builds a scene with `build`, draws one frame off-screen and reads pixels back.
 class Shot {
 public:
@@ -49,20 +73,13 @@ public:
             ADD_FAILURE() << error;
             return;
         }
-        const auto file =
-            std::filesystem::temp_directory_path() / ("coral_draw_" + std::to_string(::getpid()) + ".png");
         {
             Engine engine(*backend, m_Assets);
             engine.RegisterScene("Shot", [&](Scene& s, SceneLoadSteps&) { build(s); });
             engine.LoadScene("Shot");
             engine.Tick(1.0F / 60.0F);
-            if (!backend->SaveScreenshot(engine, file.string(), &error)) ADD_FAILURE() << error;
+            m_pSurface = Capture(*backend, engine);
         }
-        SDL_Surface* loaded = IMG_Load(file.string().c_str());
-        if (loaded != nullptr) m_pSurface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        if (loaded != nullptr) SDL_FreeSurface(loaded);
-        std::filesystem::remove(file);
-        if (m_pSurface == nullptr) ADD_FAILURE() << "no screenshot";
     }
     ~Shot() {
         if (m_pSurface != nullptr) SDL_FreeSurface(m_pSurface);
@@ -71,13 +88,7 @@ public:
     Shot& operator=(const Shot&) = delete;
 
     // The pixel that shows screen point (x, y): scene units relative to the view's centre.
-    Rgb At(float x, float y) const {
-        if (m_pSurface == nullptr) return {-1, -1, -1};
-        const int px = static_cast<int>(x + 384.0F), py = static_cast<int>(640.0F - y);
-        const auto* row = static_cast<const Uint8*>(m_pSurface->pixels) + static_cast<std::ptrdiff_t>(py) * m_pSurface->pitch;
-        const Uint8* p = row + static_cast<std::ptrdiff_t>(px) * 4;
-        return {p[0], p[1], p[2]};
-    }
+    Rgb At(float x, float y) const { return PixelAt(m_pSurface, static_cast<int>(x + 384.0F), static_cast<int>(640.0F - y)); }
 
 private:
     AssetFolder m_Assets{std::filesystem::temp_directory_path()};
@@ -170,6 +181,106 @@ TEST(SdlDraw, TheUiLayerIsDrawnFromItsOriginAndClipsInUiSpace) {
     ExpectNear(shot.At(0, -620), {0, 0, 0}, "below the button");
     ExpectNear(shot.At(40, 140), {0, 255, 0}, "inside the UI clip");
     ExpectNear(shot.At(60, 140), {0, 0, 0}, "outside the UI clip");
+}
+
+// Sets the screen in its start step, as the game's menu applies the saved rotation.
+class Rotate : public Component {
+public:
+    Rotate(int w, int h, Orientation o) : m_nW(w), m_nH(h), m_eOrientation(o) {}
+
+protected:
+    void Start() override {
+        GetEngine().GetScreen().SetResolution(m_nW, m_nH, true);
+        GetEngine().GetScreen().SetOrientation(m_eOrientation);
+    }
+
+private:
+    int m_nW, m_nH;
+    Orientation m_eOrientation;
+};
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+TEST(SdlDraw, EveryRotationShowsTheWholeLayoutAndATapLandsOnTheButtonDrawnThere) {
+    const struct {
+        int nRotate, nW, nH;
+        Orientation eOrientation;
+    } cases[] = {{0, 768, 1280, Orientation::Portrait},
+                 {1, 1280, 768, Orientation::LandscapeLeft},
+                 {2, 768, 1280, Orientation::PortraitUpsideDown},
+                 {3, 1280, 768, Orientation::LandscapeRight}};
+    for (const auto& c : cases) {
+        SdlOptions options;
+        options.bOffscreen = true;
+        std::string error;
+        auto backend = SdlBackend::Create(options, &error);
+        ASSERT_NE(backend, nullptr) << error;
+        AssetFolder assets{std::filesystem::temp_directory_path()};
+        std::vector<int> pressed;
+        SDL_Surface* shot = nullptr;
+        {
+            Engine engine(*backend, assets);
+            engine.RegisterScene("Cabinet", [&](Scene& s, SceneLoadSteps&) {
+                s.SetBackground({0.0F, 0.0F, 1.0F, 1.0F});
+                s.CreateObject("screen").AddComponent<Rotate>(c.nW, c.nH, c.eOrientation);
+                GameObject& cam = s.CreateObject("camera");
+                cam.SetLocalPosition(Vec2{0.0F, -40.0F});
+                s.SetCamera(&cam);
+                s.SetUiOrigin({0.0F, -40.0F});
+                GameObject& start = s.CreateObject("start");
+                start.SetLocalPosition(Vec2{-95.0F, -600.0F});
+                AddSprite(start, Solid("white", {170, 104}, "#ffffff"), "UI");
+                start.AddComponent<Button>([&](int v) { pressed.push_back(v); }, 7);
+                // The top edge of the layout, to show that it is all there.
+                GameObject& top = s.CreateObject("top");
+                top.SetLocalPosition(Vec2{0.0F, 590.0F});
+                AddSprite(top, Solid("red", {768, 20}, "#ff0000"));
+            });
+            engine.LoadScene("Cabinet");
+            engine.Run(0.1);  // the start step asks for the screen; the loop applies it
+            shot = Capture(*backend, engine);
+            ASSERT_NE(shot, nullptr);
+            EXPECT_EQ(shot->w, c.nW) << c.nRotate;
+            EXPECT_EQ(shot->h, c.nH) << c.nRotate;
+
+            // Where the picture shows the button's centre (layout pixel 289, 1200), a tap there.
+            const Letterbox box = ComputeViewport(c.nW, c.nH, c.nW, c.nH);
+            const Vec2 centre = LogicalToWindow(box, {289.0F, 1200.0F});
+            const int x = static_cast<int>(centre.x), y = static_cast<int>(centre.y);
+            ExpectNear(PixelAt(shot, x, y), {255, 255, 255}, "button");
+            const Vec2 above = LogicalToWindow(box, {289.0F, 1200.0F - 70.0F});
+            ExpectNear(PixelAt(shot, static_cast<int>(above.x), static_cast<int>(above.y)), {0, 0, 255}, "above it");
+            const Vec2 top = LogicalToWindow(box, {384.0F, 5.0F});
+            ExpectNear(PixelAt(shot, static_cast<int>(top.x), static_cast<int>(top.y)), {255, 0, 0}, "top edge");
+            if (c.nW > c.nH) ExpectNear(PixelAt(shot, 20, c.nH / 2), {0, 0, 0}, "bar beside the layout");
+
+            PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+            backend->PollEvents(engine);
+            engine.Tick(1.0F / 60.0F);
+            PushMouse(SDL_MOUSEBUTTONUP, x, y);
+            backend->PollEvents(engine);
+            engine.Tick(1.0F / 60.0F);
+            EXPECT_EQ(pressed, std::vector<int>{7}) << "rotation " << c.nRotate;
+            // A tap on the bar beside it takes nothing.
+            pressed.clear();
+            const Vec2 beside = LogicalToWindow(box, {-30.0F, 1200.0F});
+            PushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(beside.x), y);
+            backend->PollEvents(engine);
+            engine.Tick(1.0F / 60.0F);
+            PushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(beside.x), y);
+            backend->PollEvents(engine);
+            engine.Tick(1.0F / 60.0F);
+            EXPECT_TRUE(pressed.empty()) << "rotation " << c.nRotate;
+        }
+        SDL_FreeSurface(shot);
+    }
 }
 
 }  // namespace

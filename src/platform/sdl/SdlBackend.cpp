@@ -41,14 +41,18 @@ struct SdlBackend::Impl {
     Letterbox Box() const {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(pRenderer, &w, &h);
-        return ComputeLetterbox(w, h, nLogicalW, nLogicalH);
+        return ComputeViewport(w, h, nLogicalW, nLogicalH);
     }
 
-    // A window pixel of an event (window points) to a logical pixel.
+    // A window pixel of an event (window points) to a logical pixel. Off-screen, events
+    // that a script pushes are in pixels of the picture.
     Vec2 FromWindowPoint(float x, float y) const {
         int ww = 0, wh = 0, ow = 0, oh = 0;
-        SDL_GetWindowSize(pWindow, &ww, &wh);
         SDL_GetRendererOutputSize(pRenderer, &ow, &oh);
+        if (pWindow != nullptr)
+            SDL_GetWindowSize(pWindow, &ww, &wh);
+        else
+            std::tie(ww, wh) = std::tie(ow, oh);
         const float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0F;
         const float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0F;
         return WindowToLogical(Box(), {x * sx, y * sy});
@@ -151,8 +155,7 @@ void SdlBackend::PollEvents(Engine& engine) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 // Touches arrive as finger events below; their mouse echo would press twice.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_pImpl->pWindow == nullptr)
-                    break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 const Vec2 p = m_pImpl->FromWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 if (e.type == SDL_MOUSEBUTTONDOWN)
                     input.PointerDown(p);
@@ -161,7 +164,7 @@ void SdlBackend::PollEvents(Engine& engine) {
                 break;
             }
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && m_pImpl->pWindow != nullptr)
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
                     input.PointerMove(m_pImpl->FromWindowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:

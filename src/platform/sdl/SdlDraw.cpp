@@ -223,8 +223,9 @@ void SdlDraw::DrawFrame(SDL_Renderer* r, Engine& engine, const Letterbox& box) {
     SDL_RenderFillRectF(r, &screen);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
-    View view{box, static_cast<float>(engine.GetScreen().Width()) * 0.5F,
-              static_cast<float>(engine.GetScreen().Height()) * 0.5F, {}, scene->UiOrigin()};
+    // `box` is where the layout lands (ComputeViewport): scene units are layout pixels.
+    View view{box, static_cast<float>(Screen::PORTRAIT_W) * 0.5F, static_cast<float>(Screen::PORTRAIT_H) * 0.5F, {},
+              scene->UiOrigin()};
     if (const GameObject* cam = scene->Camera()) view.camera = cam->Position().XY();
 
     // Nothing may draw on the bars.

@@ -21,6 +21,7 @@ public:
     SdlDraw(const SdlDraw&) = delete;
     SdlDraw& operator=(const SdlDraw&) = delete;
 
+    // `box` is where the 768 x 1280 layout lands in the renderer's output (ComputeViewport).
     void DrawFrame(SDL_Renderer* renderer, Engine& engine, const Letterbox& box);
 
 private:
