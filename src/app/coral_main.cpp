@@ -1,21 +1,26 @@
-// coral: the game. Until the game's scenes arrive it runs the engine's demonstration scene,
-// in a window, headless (for tests and fast runs) or off-screen into a PNG screenshot.
+// coral: the game. It opens in its loading scene in a window, plays headless at a fixed frame
+// rate for tests and long sessions (with a JSON summary of what happened), or draws one frame
+// off-screen into a PNG screenshot at a chosen moment of game time.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/DemoScene.h"
+#include "app/GameSession.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "shell/GameScene.h"
 
 namespace {
 
@@ -25,58 +30,77 @@ struct Options {
     std::optional<std::uint64_t> nSeed;
     bool bHeadless = false;
     std::string strScreenshot;
+    std::vector<std::string> listShots;  // "SECONDS=FILE.png"
     double dSeconds = -1.0;
     double dFps = 60.0;
-    std::string strScene = "Demo";
+    std::string strScene = "Loading";
     bool bFullScreen = false;
     bool bSilent = false;
+    coral::SessionOptions session;
+    std::string strSummary;
 };
 
 void RegisterScenes(coral::Engine& engine) {
-    // The game's scenes ("Loading", "Main") are registered here the same way.
+    coral::RegisterGameScenes(engine);
     coral::RegisterDemoScene(engine);
 }
 
-nlohmann::json Summary(coral::Engine& engine, const char* backend, double wallSeconds) {
-    nlohmann::json out;
-    out["backend"] = backend;
-    out["frames"] = engine.FrameCount();
-    out["game_seconds"] = engine.GameTime();
-    out["wall_seconds"] = wallSeconds;
-    if (coral::Scene* scene = engine.CurrentScene()) {
-        out["scene"] = scene->Name();
-        out["objects"] = scene->Objects().size();
-        if (coral::GameObject* demo = scene->FindWithTag("Demo"))
-            if (auto* dir = demo->GetComponent<coral::DemoDirector>()) {
-                const auto& s = dir->GetStats();
-                out["demo"] = {{"bubbles_spawned", s.nSpawned}, {"button_presses", s.nClicks}, {"bubbles_destroyed", s.nDestroyed},
-                               {"bubbles_alive", dir->Alive()}, {"max_alive", s.nMaxAlive},
-                               {"max_overlapping_one_shots", s.nMaxOverlap}, {"loop_playing", s.bLoopPlaying}};
-            }
+bool WriteSummary(const nlohmann::json& summary, const std::string& where) {
+    const std::string text = summary.dump(2) + "\n";
+    if (where.empty() || where == "-") {
+        std::cout << text;
+        return true;
     }
-    return out;
+    std::ofstream out(where, std::ios::binary);
+    out << text;
+    if (!out) {
+        std::fprintf(stderr, "coral: cannot write the summary to %s\n", where.c_str());
+        return false;
+    }
+    return true;
+}
+
+// "12.5=shots/reward.png" -> (12.5, "shots/reward.png")
+std::vector<coral::Shot> ParseShots(const Options& opt) {
+    std::vector<coral::Shot> shots;
+    if (!opt.strScreenshot.empty()) shots.push_back({opt.dSeconds, opt.strScreenshot});
+    for (const std::string& s : opt.listShots) {
+        const auto eq = s.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == s.size())
+            throw CLI::ValidationError("--shot", "'" + s + "' is not SECONDS=FILE.png");
+        std::size_t used = 0;
+        double t = 0.0;
+        try {
+            t = std::stod(s.substr(0, eq), &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != eq || t < 0.0) throw CLI::ValidationError("--shot", "'" + s.substr(0, eq) + "' is not a time in seconds");
+        shots.push_back({t, s.substr(eq + 1)});
+    }
+    return shots;
 }
 
 int RunGame(const Options& opt) {
     if (!opt.strAssets.empty()) coral::AssetFolder::SetGlobalRoot(opt.strAssets);
     if (opt.nSeed) coral::RandomSource::Global().Reseed(*opt.nSeed);
     if (!opt.strDataDir.empty()) coral::DataFolder::SetGlobalRoot(opt.strDataDir);
-
-    const auto wallStart = std::chrono::steady_clock::now();
-    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
+    const std::vector<coral::Shot> shots = ParseShots(opt);
 
     if (opt.bHeadless) {
         coral::HeadlessBackend backend(static_cast<float>(1.0 / opt.dFps));
         coral::Engine engine(backend);
         RegisterScenes(engine);
-        if (!engine.LoadScene(opt.strScene)) return 2;
-        engine.Run(opt.dSeconds);
-        std::cout << Summary(engine, backend.Name(), wall()).dump() << "\n";
-        return 0;
+        coral::GameSession session(engine, opt.session);
+        if (!session.Load(opt.strScene)) return 2;
+        session.RunHeadless(opt.dSeconds);
+        nlohmann::json summary = session.Summary();
+        summary["seed"] = opt.nSeed ? nlohmann::json(*opt.nSeed) : nlohmann::json();
+        return WriteSummary(summary, opt.strSummary) ? 0 : 1;
     }
 
     coral::SdlOptions sdl;
-    sdl.bOffscreen = !opt.strScreenshot.empty();
+    sdl.bOffscreen = !shots.empty();
     sdl.bAllowFullScreen = opt.bFullScreen;
     sdl.bAudio = !opt.bSilent;
     std::string error;
@@ -91,17 +115,21 @@ int RunGame(const Options& opt) {
     {
         coral::Engine engine(*backend);  // goes before the back end: its textures are the renderer's
         RegisterScenes(engine);
-        if (!engine.LoadScene(opt.strScene)) return 2;
-        engine.Run(opt.dSeconds);
-        if (opt.strScreenshot.empty() && opt.dSeconds >= 0.0)
-            std::cout << Summary(engine, backend->Name(), wall()).dump() << "\n";
-        if (!opt.strScreenshot.empty()) {
-            if (backend->SaveScreenshot(engine, opt.strScreenshot, &error)) {
-                std::cout << Summary(engine, backend->Name(), wall()).dump() << "\n";
-            } else {
+        coral::GameSession session(engine, opt.session);
+        if (!session.Load(opt.strScene)) return 2;
+        if (!shots.empty()) {
+            // Off-screen: a fixed frame time, so a moment of game time is the same frame every run.
+            if (!session.RunShots(*backend, shots, static_cast<float>(1.0 / opt.dFps), &error)) {
                 std::fprintf(stderr, "coral: %s\n", error.c_str());
                 code = 1;
             }
+        } else {
+            session.RunWindow(opt.dSeconds);
+        }
+        if (!opt.strSummary.empty() || (shots.empty() && opt.dSeconds >= 0.0)) {
+            nlohmann::json summary = session.Summary();
+            summary["seed"] = opt.nSeed ? nlohmann::json(*opt.nSeed) : nlohmann::json();
+            if (!WriteSummary(summary, opt.strSummary)) code = 1;
         }
     }
     return code;
@@ -116,14 +144,22 @@ int main(int argc, char** argv) {
     app.add_option("--assets", opt.strAssets, "folder of the game's assets")->check(CLI::ExistingDirectory);
     app.add_option("--seed", opt.nSeed, "seed every random draw, for a reproducible run");
     auto* headless = app.add_flag("--headless", opt.bHeadless, "run without a window, sound or drawing");
-    auto* shot = app.add_option("--screenshot", opt.strScreenshot, "draw off-screen and write the last frame as PNG");
+    auto* shot = app.add_option("--screenshot", opt.strScreenshot, "draw off-screen and write the frame at --seconds as PNG");
+    auto* shotAt = app.add_option("--shot", opt.listShots, "SECONDS=FILE.png: also write the frame at that game time (repeatable)");
     auto* seconds = app.add_option("--seconds", opt.dSeconds, "seconds of game time to run, then stop")
                         ->check(CLI::Range(0.0, 1.0e7));
-    app.add_option("--fps", opt.dFps, "frames per second of the headless run")->check(CLI::Range(1.0, 100000.0))->needs(headless);
-    app.add_option("--scene", opt.strScene, "scene to start");
+    app.add_option("--fps", opt.dFps, "frames per second of a headless run or of screenshots")->check(CLI::Range(1.0, 100000.0));
+    app.add_option("--scene", opt.strScene, "scene to start (Loading, Main, Demo)");
+    app.add_option("--insert", opt.session.nInsert, "insert credit this many times once the cabinet runs")->check(CLI::Range(0, 100000));
+    app.add_flag("--auto", opt.session.bAuto, "switch automatic play on once the cabinet runs");
+    app.add_option("--bet", opt.session.nBet, "bet before the first insertion: 50, 100, 200 or 300")
+        ->check(CLI::IsMember({50, 100, 200, 300}));
+    app.add_option("--input", opt.session.strInput, "replay timed taps and keys from a JSON file")->check(CLI::ExistingFile);
+    app.add_option("--summary", opt.strSummary, "write the JSON summary to FILE, or - for standard output");
     app.add_flag("--fullscreen", opt.bFullScreen, "let the game switch a desktop window to full screen");
     app.add_flag("--silent", opt.bSilent, "do not open the audio device");
     headless->excludes(shot);
+    headless->excludes(shotAt);
     try {
         app.parse(argc, argv);
         if ((opt.bHeadless || !opt.strScreenshot.empty()) && seconds->count() == 0)
@@ -134,6 +170,9 @@ int main(int argc, char** argv) {
     }
     try {
         return RunGame(opt);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "coral: %s\n", e.what());
         return 1;

@@ -1,16 +1,10 @@
 #pragma once
 #include <vector>
 
+#include "platform/Math.h"
 #include "platform/Random.h"
 
 namespace coral {
-
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-};
-struct Vec2 {
-    float x = 0, y = 0;
-};
 
 class Util {
 public:
