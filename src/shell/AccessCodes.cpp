@@ -87,7 +87,7 @@ AccessCodes::Codes AccessCodes::Load(DataFolder& folder) {
         return Defaults();
     }
     std::string why;
-    if (auto text = folder.ReadText(SETTINGS_FILE)) {
+    if (auto text = ReadDataFile(folder, SETTINGS_FILE)) {
         try {
             return Parse(*text);
         } catch (const AccessCodesError& e) {

@@ -1,5 +1,6 @@
 #include "shell/DamagedFile.h"
 
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +14,14 @@ bool DataFileExists(const DataFolder& folder, std::string_view name) {
     std::error_code ec;
     // A status we cannot even read counts as present: better a file kept aside than one lost.
     return fs::symlink_status(folder.PathOf(name), ec).type() != fs::file_type::not_found;
+}
+
+std::optional<std::string> ReadDataFile(const DataFolder& folder, std::string_view name) {
+    try {
+        return folder.ReadText(name);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<std::string> KeepDamagedFile(const DataFolder& folder, std::string_view name) {

@@ -13,6 +13,10 @@ class DataFolder;
 // True when something stands under that name, readable or not (a folder counts too).
 bool DataFileExists(const DataFolder& folder, std::string_view name);
 
+// The whole file, or nothing when it cannot be read, whatever the reason (a folder standing
+// under its name makes the stream library throw rather than fail).
+std::optional<std::string> ReadDataFile(const DataFolder& folder, std::string_view name);
+
 // Moves the file to "<stem>.damaged-<n><extension>" with the first n that is free and returns
 // the new full path; nothing when it could not be moved, in which case it is still in place
 // and the caller must not write over it.

@@ -114,12 +114,7 @@ InputScript InputScript::Load(const std::filesystem::path& file) {
     return Parse(text, file.string());
 }
 
-Vec2 InputScript::LayoutToScreen(const Screen& screen, Vec2 layout) {
-    const Letterbox box = ComputeLetterbox(screen.Width(), screen.Height(), Screen::PORTRAIT_W, Screen::PORTRAIT_H);
-    return LogicalToWindow(box, layout);
-}
-
-void InputScript::Feed(Input& input, const Screen& screen, double gameTime) {
+void InputScript::Feed(Input& input, double gameTime) {
     if (m_bRelease) {
         // A frame of its own: a tap's release beside the next tap's press would pair them up.
         if (m_eUp != Key::Unknown)
@@ -134,7 +129,7 @@ void InputScript::Feed(Input& input, const Screen& screen, double gameTime) {
     const Event& ev = m_listEvents[m_nNext++];
     switch (ev.kind) {
         case Kind::Tap:
-            m_vecUp = LayoutToScreen(screen, ev.pos);
+            m_vecUp = ev.pos;
             input.PointerDown(m_vecUp);
             m_bRelease = true;
             break;
@@ -147,6 +142,6 @@ void InputScript::Feed(Input& input, const Screen& screen, double gameTime) {
     }
 }
 
-void InputScript::Feed(Engine& engine) { Feed(engine.GetInput(), engine.GetScreen(), engine.GameTime()); }
+void InputScript::Feed(Engine& engine) { Feed(engine.GetInput(), engine.GameTime()); }
 
 }  // namespace coral

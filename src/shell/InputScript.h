@@ -5,9 +5,9 @@
 //   {"t": 13.0, "key": "space"}   a key press ("space", "return", "backspace", "escape",
 //                                 "tab", "a" .. "z", "0" .. "9", "f1" .. "f12")
 //   {"t": 14.0, "text": "k2"}     typing, for the sound panel's field
-// Tap positions are pixels of the 768 x 1280 portrait layout, origin at its top left, y down
-// (what a finger on the portrait screen reports). In a landscape rotation the layout is drawn
-// scaled and centred, and the tap lands on the same spot of the layout.
+// Tap positions are pixels of the 768 x 1280 layout, origin at its top left, y down: the
+// pointer's own units, which stay the layout's in every rotation, so a script plays the same
+// however the screen is turned.
 #include <cstddef>
 #include <filesystem>
 #include <stdexcept>
@@ -21,7 +21,6 @@
 namespace coral {
 
 class Engine;
-class Screen;
 
 class InputScriptError : public std::runtime_error {
 public:
@@ -47,14 +46,11 @@ public:
     const std::vector<Event>& Events() const { return m_listEvents; }
     bool Finished() const { return m_nNext >= m_listEvents.size() && !m_bRelease; }
 
-    // Before a frame that starts at `gameTime`: lets go of what the last frame pressed, then
-    // presses what has come due. A tap goes down in one frame and up in the next; a second
-    // event due meanwhile waits for that frame.
-    void Feed(Input& input, const Screen& screen, double gameTime);
+    // Before a frame that starts at `gameTime`: lets go of what the last frame pressed, or
+    // else presses what has come due. A tap or key goes down in one frame and up in the next;
+    // an event due meanwhile waits for the frame after.
+    void Feed(Input& input, double gameTime);
     void Feed(Engine& engine);
-
-    // A layout pixel as a pixel of the screen as it is now.
-    static Vec2 LayoutToScreen(const Screen& screen, Vec2 layout);
 
 private:
     std::vector<Event> m_listEvents;

@@ -1,0 +1,293 @@
+#include "shell/Menu.h"
+
+#include <charconv>
+#include <exception>
+#include <limits>
+
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/InputField.h"
+#include "platform/Label.h"
+#include "platform/Screen.h"
+#include "prob/ProbManage.h"
+#include "reels/ReelManage.h"
+#include "reward/SoundManage.h"
+#include "rules/Define.h"
+#include "shell/AccessCodes.h"
+#include "shell/DamagedFile.h"
+#include "shell/Main.h"
+
+namespace coral {
+
+namespace {
+
+constexpr Color GREEN{0.0F, 1.0F, 0.0F, 1.0F};
+
+// Totals that run for the life of a cabinet stop at the top rather than wrap to a negative.
+std::int32_t AddTotal(std::int32_t total, std::int64_t value) {
+    const std::int64_t sum = std::int64_t{total} + value;
+    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(sum);
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool HasLetter(const std::string& text, char letter) {
+    for (char c : text)
+        if (Lower(c) == letter) return true;
+    return false;
+}
+
+std::string WithoutLetter(const std::string& text, char letter) {
+    std::string out;
+    for (char c : text)
+        if (Lower(c) != letter) out += c;
+    return out;
+}
+
+// A whole decimal number, blanks around it and a sign allowed; nothing else.
+bool ReadNumber(std::string_view s, std::int64_t& out) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return false;
+    out = value;
+    return true;
+}
+
+// A button's handler runs outside every frame step's guard: a failure in the controller
+// (a save that cannot be written) is logged here rather than taking the game down.
+std::array<int, 2> CallGame(ReelManage& game, int type) {
+    try {
+        return game.ProcMenu(type);
+    } catch (const std::exception& e) {
+        Main::Log("ProcMenu error " + std::to_string(type) + " : " + e.what());
+        return {0, 0};
+    }
+}
+
+}  // namespace
+
+void Menu::Start() {
+    m_Data.m_nVolume = 100;
+    m_Data.m_nRotate = 0;
+    LoadData();
+    ApplyRotation(GetEngine().GetScreen(), m_Data.m_nRotate);
+}
+
+void Menu::LoadData() {
+    DataFolder& folder = DataFolder::Global();
+    if (!DataFileExists(folder, MENU_FILE)) {
+        SaveData();
+        return;
+    }
+    std::string why;
+    if (auto text = ReadDataFile(folder, MENU_FILE)) {
+        try {
+            m_Data = MenuData::Parse(*text);
+            if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->m_nVolume = 100;
+            return;
+        } catch (const MenuDataError& e) {
+            why = e.what();
+        }
+    } else {
+        why = "it cannot be read";
+    }
+    // The accounting is the operator's record: a file we cannot read is kept, not replaced.
+    m_Data = MenuData{};
+    if (auto kept = KeepDamagedFile(folder, MENU_FILE)) {
+        Main::Log(std::string(MENU_FILE) + " is damaged (" + why + "): kept as " + *kept + ", the menu starts from its defaults");
+        SaveData();
+    } else {
+        m_bSaveBlocked = true;
+        Main::Log(std::string(MENU_FILE) + " is damaged (" + why +
+                  ") and could not be moved aside: left as it is; the menu starts from its defaults and saves nothing");
+    }
+}
+
+void Menu::SaveData() {
+    if (m_bSaveBlocked) return;
+    try {
+        DataFolder::Global().WriteText(MENU_FILE, m_Data.ToJson());
+    } catch (const FileError& e) {
+        Main::Log(std::string(MENU_FILE) + " : " + e.what());
+    }
+}
+
+void Menu::ApplyRotation(Screen& screen, int rotate) {
+    screen.SetAutoRotation(false);
+    switch (rotate) {
+        case 0:
+            screen.SetResolution(Screen::PORTRAIT_W, Screen::PORTRAIT_H, true);
+            screen.SetOrientation(Orientation::Portrait);
+            break;
+        case 1:
+            screen.SetResolution(Screen::PORTRAIT_H, Screen::PORTRAIT_W, true);
+            screen.SetOrientation(Orientation::LandscapeLeft);
+            break;
+        case 2:
+            screen.SetResolution(Screen::PORTRAIT_W, Screen::PORTRAIT_H, true);
+            screen.SetOrientation(Orientation::PortraitUpsideDown);
+            break;
+        default:
+            screen.SetResolution(Screen::PORTRAIT_H, Screen::PORTRAIT_W, true);
+            screen.SetOrientation(Orientation::LandscapeRight);
+            break;
+    }
+}
+
+void Menu::Update(float dt) {
+    if (m_nVolState != 1) return;
+    m_fVolState += dt;
+    if (m_fVolState >= 2.0F) {
+        ShowVolume();
+        m_nVolState = 0;
+    }
+}
+
+void Menu::OnMenu(int type) {
+    ReelManage* game = Define::GetGame();
+    if (game != nullptr && game->IsPlay()) return;
+    switch (type) {
+        case 0: SetState(m_State == STATE::NONE ? STATE::MENU : STATE::NONE); break;
+        case 1: SetState(STATE::HISTORY); break;
+        case 2: {
+            if (game == nullptr) return;
+            const std::array<int, 2> taken = CallGame(*game, 2);
+            if (taken[0] > 0) m_Data.m_nInfo3 = AddTotal(m_Data.m_nInfo3, taken[0]);
+            m_Data.m_nInfo4 = AddTotal(m_Data.m_nInfo4, taken[1]);
+            SaveData();
+            break;
+        }
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            if (game != nullptr) CallGame(*game, type);
+            break;
+        case 7: GetEngine().MoveToBackground(); break;
+        case 8: SetState(STATE::SOUND); break;
+        default: break;
+    }
+}
+
+void Menu::OnHistory(int type) {
+    if (type != 0) {
+        SetState(STATE::NONE);
+        return;
+    }
+    if (++m_nDeleteCount < 3) return;
+    m_Data.m_nInfo1 = m_Data.m_nInfo2 = m_Data.m_nInfo3 = m_Data.m_nInfo4 = 0;
+    SaveData();
+    RefreshAccount();
+    m_nDeleteCount = 0;
+}
+
+void Menu::OnVolume(int type) {
+    if (type >= 1 && type <= 4) {
+        m_Data.m_nRotate = type - 1;
+        RefreshRotate();
+    } else if (type == 0) {
+        if (m_strVolume != nullptr) RunTableCommand(m_strVolume->Text());
+        // The volume stays at full: a number typed here is only ever a table command.
+        m_Data.m_nVolume = 100;
+        ShowVolume();
+        if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->m_nVolume = 100;
+    } else {
+        return;
+    }
+    SetState(STATE::NONE);
+    SaveData();
+}
+
+void Menu::RunTableCommand(const std::string& text) {
+    if (m_pCodes == nullptr || Define::m_Prob == nullptr) return;
+    int type = -1;
+    char letter = 0;
+    if (HasLetter(text, m_pCodes->CurrentTableLetter())) {
+        type = 0;
+        letter = m_pCodes->CurrentTableLetter();
+    } else if (HasLetter(text, m_pCodes->NextTableLetter())) {
+        type = 1;
+        letter = m_pCodes->NextTableLetter();
+    } else {
+        return;
+    }
+    std::int64_t n = 0;
+    if (!ReadNumber(WithoutLetter(text, letter), n)) return;
+    // Table numbers count from 1; one that names no table changes nothing.
+    const std::int64_t index = n - 1;
+    if (index < 0 || index > std::numeric_limits<int>::max()) return;
+    try {
+        Define::m_Prob->SetProbIndex(type, static_cast<int>(index));
+    } catch (const std::exception& e) {
+        Main::Log(std::string("SetProbIndex error : ") + e.what());
+    }
+}
+
+void Menu::OnChangeVolume() {
+    if (m_strVolume == nullptr || m_pCodes == nullptr || Define::m_Prob == nullptr) return;
+    if (!HasLetter(m_strVolume->Text(), m_pCodes->ShowTablesLetter())) return;
+    const ProbManage::InfoData& info = Define::m_Prob->m_Info;
+    m_strVolume->SetValueWithoutNotify(std::to_string(std::int64_t{info.m_nFileIndex} + 1) + "," +
+                                       std::to_string(std::int64_t{info.m_nNextIndex} + 1));
+    m_nVolState = 1;
+    m_fVolState = 1.0F;
+}
+
+void Menu::AddValue(bool credit, int value) {
+    std::int32_t& total = credit ? m_Data.m_nInfo1 : m_Data.m_nInfo2;
+    total = AddTotal(total, value);
+    SaveData();
+}
+
+void Menu::SetState(STATE state) {
+    auto show = [](GameObject* panel, bool on) {
+        if (panel != nullptr) panel->SetActive(on);
+    };
+    if (m_State == STATE::SOUND && state == STATE::NONE) {
+        show(m_objSound, false);
+        show(m_objMenu, false);
+        m_State = STATE::NONE;
+        return;
+    }
+    if (m_State == STATE::HISTORY) show(m_objAccount, false);
+    if (m_State == STATE::MENU) show(m_objMenu, false);
+    m_State = state;
+    switch (state) {
+        case STATE::NONE: show(m_objMenu, false); break;
+        case STATE::MENU: show(m_objMenu, true); break;
+        case STATE::HISTORY:
+            show(m_objAccount, true);
+            RefreshAccount();
+            break;
+        case STATE::SOUND:
+            show(m_objSound, true);
+            ShowVolume();
+            RefreshRotate();
+            break;
+    }
+}
+
+void Menu::RefreshAccount() {
+    const std::int32_t totals[4] = {m_Data.m_nInfo1, m_Data.m_nInfo2, m_Data.m_nInfo3, m_Data.m_nInfo4};
+    for (std::size_t i = 0; i < m_strAccount.size(); ++i)
+        if (m_strAccount[i] != nullptr) m_strAccount[i]->SetText(std::to_string(totals[i]));
+}
+
+void Menu::RefreshRotate() {
+    for (std::size_t i = 0; i < m_strRotate.size(); ++i)
+        if (m_strRotate[i] != nullptr)
+            m_strRotate[i]->SetColor(static_cast<int>(i) == m_Data.m_nRotate ? GREEN : Color::White());
+}
+
+void Menu::ShowVolume() {
+    if (m_strVolume != nullptr) m_strVolume->SetValueWithoutNotify(std::to_string(m_Data.m_nVolume));
+}
+
+}  // namespace coral

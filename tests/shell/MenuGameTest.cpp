@@ -1,0 +1,159 @@
+// The menu's money commands and its guard against a running spin, with the spin controller in
+// the scene. The controller is the game's own, held still (it never starts), so each case sets
+// the money and the state it needs directly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "platform/Random.h"
+#include "reels/ReelManage.h"
+#include "rules/Define.h"
+
+namespace coral::test {
+namespace {
+
+using STATE = Menu::STATE;
+
+class MenuGameTest : public ShellFixture {
+protected:
+    void StartWithGame() {
+        Start([this](Scene& s, SceneParts&) {
+            GameObject& obj = s.CreateObject("GameManage");
+            obj.SetTag("GameManage");
+            ProbManage::Services services;
+            services.random = &random;
+            services.assets = &assets;
+            services.data = &data.Folder();
+            game = &obj.AddComponent<ReelManage>(services);
+            game->SetEnabled(false);
+        });
+        ASSERT_EQ(Define::GetGame(), game);
+        ASSERT_EQ(Define::GetMenu(), &TheMenu());
+    }
+    void SetMoney(int credit, int gift) {
+        game->m_Prob.m_nCredit = credit;
+        game->m_Prob.m_Info.m_nGift = gift;
+    }
+    // The saved gift: the fifth line of info.dat.
+    int SavedGift() const {
+        std::string text = data.Read("info.dat");
+        std::size_t at = 0;
+        for (int line = 0; line < 4; ++line) at = text.find('\n', at) + 1;
+        return std::stoi(text.substr(at));
+    }
+
+    RandomSource random{11};
+    ReelManage* game = nullptr;
+};
+
+TEST_F(MenuGameTest, PayingOutEmptiesTheMachineAndBooksWhatWasTaken) {
+    StartWithGame();
+    struct Case {
+        int credit, gift;
+        int info3, info4;  // added to the books
+    };
+    const Case cases[] = {
+        {0, 120, 0, 120},
+        {7, 1500, 7, 1500},
+        {0, 0, 0, 0},
+        {300, 0, 300, 0},
+    };
+    Menu& menu = TheMenu();
+    menu.OnMenu(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.credit) + " / " + std::to_string(c.gift));
+        menu.m_Data.m_nInfo3 = 1000;
+        menu.m_Data.m_nInfo4 = 2000;
+        SetMoney(c.credit, c.gift);
+        menu.OnMenu(2);
+        EXPECT_EQ(game->m_Prob.m_nCredit, 0);
+        EXPECT_EQ(game->m_Prob.m_Info.m_nGift, 0);
+        EXPECT_EQ(SavedGift(), 0);
+        const Menu::MenuData saved = Menu::MenuData::Parse(data.Read(Menu::MENU_FILE));
+        EXPECT_EQ(saved.m_nInfo3, 1000 + c.info3);
+        EXPECT_EQ(saved.m_nInfo4, 2000 + c.info4);
+        EXPECT_EQ(menu.m_State, STATE::MENU);
+    }
+}
+
+TEST_F(MenuGameTest, TheBetChangesOnlyOnAnEmptyMachine) {
+    StartWithGame();
+    struct Case {
+        int credit, gift, button, bet;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 50}, {0, 0, 4, 100}, {0, 0, 5, 200}, {0, 0, 6, 300},
+        {1, 0, 3, 100}, {0, 5, 6, 100}, {40, 900, 5, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("button " + std::to_string(c.button) + " with " + std::to_string(c.credit) + " / " + std::to_string(c.gift));
+        game->m_Prob.m_Info.m_nBet = 100;
+        SetMoney(c.credit, c.gift);
+        TheMenu().OnMenu(0);
+        TheMenu().OnMenu(c.button);
+        EXPECT_EQ(game->m_Prob.m_Info.m_nBet, c.bet);
+        EXPECT_EQ(TheMenu().m_State, STATE::MENU);
+        TheMenu().OnMenu(0);
+    }
+}
+
+TEST_F(MenuGameTest, TheBackgroundButtonSendsTheGameAwayAndLeavesTheMenuOpen) {
+    StartWithGame();
+    TheMenu().OnMenu(0);
+    TheMenu().OnMenu(7);
+    EXPECT_EQ(backend.BackgroundRequests(), 1);
+    EXPECT_EQ(TheMenu().m_State, STATE::MENU);
+}
+
+TEST_F(MenuGameTest, NoMenuButtonActsWhileASpinRunsButAnOpenPanelStillWorks) {
+    StartWithGame();
+    Menu& menu = TheMenu();
+    SetMoney(500, 800);
+    game->m_State = ReelManage::STATE::ROLLING;
+    for (int type = 0; type <= 8; ++type) {
+        SCOPED_TRACE(type);
+        menu.OnMenu(type);
+        EXPECT_EQ(menu.m_State, STATE::NONE);
+        EXPECT_EQ(game->m_Prob.m_nCredit, 500);
+        EXPECT_EQ(game->m_Prob.m_Info.m_nGift, 800);
+    }
+    EXPECT_EQ(backend.BackgroundRequests(), 0);
+
+    // Opened between two spins, the history and sound panels go on working during the next.
+    game->m_State = ReelManage::STATE::IDLE;
+    menu.OnMenu(0);
+    menu.OnMenu(1);
+    game->m_State = ReelManage::STATE::CALC;
+    menu.OnHistory(1);
+    EXPECT_EQ(menu.m_State, STATE::NONE);
+    game->m_State = ReelManage::STATE::IDLE;
+    menu.OnMenu(0);
+    menu.OnMenu(8);
+    game->m_State = ReelManage::STATE::START;
+    menu.OnVolume(4);
+    EXPECT_EQ(menu.m_State, STATE::NONE);
+    EXPECT_EQ(menu.m_Data.m_nRotate, 3);
+    // The menu button cannot close what it cannot open meanwhile.
+    game->m_State = ReelManage::STATE::IDLE;
+    menu.OnMenu(0);
+    game->m_State = ReelManage::STATE::END;
+    menu.OnMenu(0);
+    EXPECT_EQ(menu.m_State, STATE::MENU);
+}
+
+TEST_F(MenuGameTest, QuittingWhileAWinIsCountedPaysItIntoTheGiftAndSavesBothFilesFirst) {
+    StartWithGame();
+    game->m_Prob.m_Info.m_nGift = 400;
+    TheMenu().m_Data.m_nInfo2 = 400;
+    game->m_State = ReelManage::STATE::CALC;
+    game->m_nResultPoint = 1300;
+    EXPECT_EXIT(engine.RequestQuit(), ::testing::ExitedWithCode(0), "");
+    // The process that quit has written these; this one has not touched them since.
+    EXPECT_EQ(SavedGift(), 1700);
+    EXPECT_EQ(Menu::MenuData::Parse(data.Read(Menu::MENU_FILE)).m_nInfo2, 1700);
+}
+
+}  // namespace
+}  // namespace coral::test
