@@ -9,7 +9,7 @@ namespace coral {
 void Fish::Start() {
     // A touch of the water shows through the fish, so they stay behind the game.
     if (m_objFish == nullptr) return;
-    if (auto* spr = m_objFish->GetComponent<SpriteRenderer>()) spr->SetColor(Color::White(0.9F));
+    for (SpriteRenderer* spr : m_objFish->GetComponentsInChildren<SpriteRenderer>(true)) spr->SetColor(Color::White(0.9F));
 }
 
 void Fish::Play(bool left) {

@@ -19,7 +19,7 @@ public:
     void ToggleFast(bool fast) { m_stMove.ToggleFast(fast); }
     bool IsOver() const { return !m_bPlay; }
 
-    GameObject* m_objFish = nullptr;  // carries the sprite and the swimming animation
+    GameObject* m_objFish = nullptr;  // the swimming animation; its sprite may sit on a child
     bool m_bPlay = false;
     MoveAni m_stMove;
     float m_fBegin = 0.0F;  // left x bound

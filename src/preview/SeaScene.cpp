@@ -31,7 +31,8 @@ struct DriftRow {
     float fEnd;
     int nSpeed;
 };
-constexpr std::array<DriftRow, 3> DRIFTS{{{-40.0F, 40.0F, 6}, {-60.0F, 60.0F, 9}, {-30.0F, 30.0F, 4}}};
+// Light rays, plankton and a kelp frond: the nearer the layer, the farther and faster it sways.
+constexpr std::array<DriftRow, 3> DRIFTS{{{-120.0F, 120.0F, 6}, {-60.0F, 60.0F, 4}, {-300.0F, 300.0F, 12}}};
 
 // Storage for the generated rows' names, which ObjectRow only views: a deque never moves them.
 struct Names {
@@ -74,9 +75,9 @@ std::vector<ObjectRow> SeaRows(Names& names) {
         Art("BG/Middle1", "BG", {BGManage::TILE_STEP, BGManage::MIDDLE_Y}, "BG/middle_table", -90),
         Art("BG/MiddleUp0", "BG", {0, BGManage::MIDDLE_UP_Y}, "BG/middle_table_up", -85),
         Art("BG/MiddleUp1", "BG", {BGManage::TILE_STEP, BGManage::MIDDLE_UP_Y}, "BG/middle_table_up", -85),
-        Art("BG/Drift0", "BG", {0, 230}, "BG/drift_0", -80),
-        Art("BG/Drift1", "BG", {0, -560}, "BG/drift_1", -80),
-        Art("BG/Drift2", "BG", {0, 590}, "BG/drift_2", -80),
+        Art("BG/Drift0", "BG", {0, 300}, "BG/drift_0", -80),
+        Art("BG/Drift1", "BG", {0, 200}, "BG/drift_1", -80),
+        Art("BG/Drift2", "BG", {0, 180}, "BG/drift_2", -80),
         // Over the sea and its fish, under the cabinet: the night darkens only the water.
         Art("BG/Night", "BG", {0, -40}, "BG/night", -50),
         // The incoming pictures lie over the shown ones while they fade in.
@@ -90,9 +91,13 @@ std::vector<ObjectRow> SeaRows(Names& names) {
     };
     static constexpr std::array<std::string_view, 4> FISH_ART{"BG/fish_0", "BG/fish_1", "BG/fish_2", "BG/fish_3"};
     for (int i = 0; i < FISH_TOTAL; ++i) {
-        // Waiting fish sit beyond the left edge until they are sent.
+        // Waiting fish sit beyond the left edge until they are sent. The swim clip wiggles the
+        // body, so the root's position and mirroring are the fish's own.
         const std::string_view art = FISH_ART[static_cast<std::size_t>(i % 4)];
-        rows.push_back(Animated(Art(names.Add(Indexed("BG/Fish/Fish", i)), "BG/Fish", {-600, 0}, art, -70), art));
+        const std::string_view root = names.Add(Indexed("BG/Fish/Fish", i));
+        rows.push_back(Animated(Node(root, "BG/Fish"), art));
+        rows.back().pos = {-600, 0};
+        rows.push_back(Art(names.Add(std::string(root) + "/body"), root, {}, art, -70));
     }
     for (int k = 0; k < MISSILES; ++k)
         rows.push_back(Hidden(Art(names.Add(Indexed("Submarine/Missile", k)), "Submarine", {0, 375}, "Sub/missile_up",

@@ -18,6 +18,7 @@
 #include "preview/BGManage.h"
 #include "preview/Fish.h"
 #include "preview/FishManage.h"
+#include "preview/Gaori.h"
 #include "preview/SeaScene.h"
 #include "preview/Submarine.h"
 #include "reward/SoundManage.h"
@@ -40,6 +41,7 @@ protected:
                 manage.m_sfx.push_back(Synthesise("sfx" + std::to_string(i), {Tone{0.0F, length}}, 8000));
             }
             m_pSoundObject = &sound;
+            if (beforeSea) beforeSea(s);
             BuildSeaPart(s, parts);
             bg = parts.Get("BG").GetComponent<BGManage>();
             fish = parts.Get("BG/Fish").GetComponent<FishManage>();
@@ -73,6 +75,7 @@ protected:
     AssetFolder assets{TEST_ASSET_DIR};
     Engine engine{backend, assets};
     SceneParts parts;
+    std::function<void(Scene&)> beforeSea;  // parts built before the sea, as the creatures are
     std::function<void()> before;
     BGManage* bg = nullptr;
     FishManage* fish = nullptr;

@@ -173,6 +173,26 @@ TEST_F(Sea, TheFirstNightBringsTheStingrayAtOnceAndItsTimerCountsNightOnly) {
     EXPECT_GE(bg->m_fGaori, 38.0F);
 }
 
+TEST_F(Sea, TheStingrayOfTheCreaturesIsSentAndACrossingOneIsLeftToFinish) {
+    Gaori* ray = nullptr;
+    beforeSea = [&](Scene& s) {
+        GameObject& obj = s.CreateObject("Gaori");
+        ray = &obj.AddComponent<Gaori>();
+        parts.Add("Prev/Gaori", obj);
+    };
+    Load();
+    Frames(1);
+    ASSERT_EQ(bg->m_Gaori, ray);
+    BringNight();
+    EXPECT_TRUE(ray->m_bPlay);
+    EXPECT_EQ(ray->m_nWavesPlayed, 1);
+    ray->m_listMove[0].m_fValue = 0.001F;  // still crossing when the timer runs out again
+    Seconds(bg->m_fGaori + 0.5F);
+    EXPECT_EQ(bg->m_nGaoriCount, 2);
+    EXPECT_EQ(ray->m_nWavesPlayed, 1);
+    EXPECT_GE(bg->m_fGaori, 39.0F);  // timed anew all the same
+}
+
 // ---- side panels ---------------------------------------------------------------------------
 
 class SeaSides : public Sea {
@@ -362,7 +382,7 @@ TEST_F(Sea, AFishASecondInAlternatingDirectionsWithinItsBand) {
     EXPECT_GT(started.front().scaleX, 0.0F);  // the first fish swims left
     for (std::size_t i = 1; i < started.size(); ++i)
         EXPECT_NE(started[i].scaleX > 0, started[i - 1].scaleX > 0) << "fish " << i;
-    EXPECT_FLOAT_EQ(fish->m_stFish[0]->Object().GetComponent<SpriteRenderer>()->GetColor().a, 0.9F);
+    EXPECT_FLOAT_EQ(parts.Get("BG/Fish/Fish0/body").GetComponent<SpriteRenderer>()->GetColor().a, 0.9F);
 }
 
 TEST_F(Sea, WithAllFishSwimmingASpawnStartsNothingAndKeepsTheDirection) {
@@ -388,24 +408,34 @@ TEST_F(Sea, WithAllFishSwimmingASpawnStartsNothingAndKeepsTheDirection) {
 TEST_F(Sea, DriftingLayersWanderBetweenTheirBoundsAndTurnAtThem) {
     Load();
     Frames(1);
+    struct Seen {
+        GameObject* layer;
+        const BGMove* move;
+        float y;
+        float lo;
+        float hi;
+    };
+    std::vector<Seen> seen;
     for (int i = 0; i < 3; ++i) {
         GameObject& layer = parts.Get("BG/Drift" + std::to_string(i));
-        const BGMove& move = *layer.GetComponent<BGMove>();
-        SCOPED_TRACE(layer.Name());
-        float lo = move.m_fEnd;
-        float hi = move.m_fBegin;
-        const float y = layer.LocalPosition().y;
-        for (int frame = 0; frame < 60 * 60; ++frame) {
-            Frames(1);
-            const float x = layer.LocalPosition().x;
-            ASSERT_GE(x, move.m_fBegin);
-            ASSERT_LE(x, move.m_fEnd);
-            ASSERT_FLOAT_EQ(layer.LocalPosition().y, y);
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
+        const BGMove* move = layer.GetComponent<BGMove>();
+        seen.push_back({&layer, move, layer.LocalPosition().y, move->m_fEnd, move->m_fBegin});
+    }
+    // Long enough for the widest span to be crossed twice.
+    for (int frame = 0; frame < 110 * 60; ++frame) {
+        Frames(1);
+        for (Seen& s : seen) {
+            const float x = s.layer->LocalPosition().x;
+            ASSERT_GE(x, s.move->m_fBegin) << s.layer->Name();
+            ASSERT_LE(x, s.move->m_fEnd) << s.layer->Name();
+            ASSERT_FLOAT_EQ(s.layer->LocalPosition().y, s.y);
+            s.lo = std::min(s.lo, x);
+            s.hi = std::max(s.hi, x);
         }
-        EXPECT_FLOAT_EQ(lo, move.m_fBegin);
-        EXPECT_FLOAT_EQ(hi, move.m_fEnd);
+    }
+    for (const Seen& s : seen) {
+        EXPECT_FLOAT_EQ(s.lo, s.move->m_fBegin) << s.layer->Name();
+        EXPECT_FLOAT_EQ(s.hi, s.move->m_fEnd) << s.layer->Name();
     }
 }
 
