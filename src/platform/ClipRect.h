@@ -20,7 +20,7 @@ public:
     void SetSize(Vec2 size) { m_vecSize = size; }
 
     // The rectangle in the space of `world` (the object's world transform).
-    Rect Bounds(const Affine2& world) const;
+    Box Bounds(const Affine2& world) const;
 
     std::unique_ptr<Component> Clone() const override { return std::make_unique<ClipRect>(*this); }
 

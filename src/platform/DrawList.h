@@ -4,6 +4,7 @@
 // before children, earlier objects before later ones). Buttons are hit-tested against the
 // same order, so the one drawn on top takes the tap.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,7 +13,9 @@
 namespace coral {
 
 class Renderer;
+class Resources;
 class Scene;
+class Sprite;
 
 struct DrawItem {
     const Renderer* pRenderer = nullptr;
@@ -22,9 +25,22 @@ struct DrawItem {
     std::size_t nSeq = 0;
     // Where the item may show, in the same space as `world` (scene units, or UI units for
     // the UI layer); none when no ClipRect stands above it.
-    std::optional<Rect> clip;
+    std::optional<Box> clip;
 };
 
 std::vector<DrawItem> CollectDrawList(const Scene& scene);
+
+// An image a scene may draw and the largest size, in scene units, it is expected drawn at.
+struct SpriteUse {
+    std::shared_ptr<const Sprite> spSprite;
+    Vec2 size;
+};
+
+// Every image the scene's sprite renderers show and its animators' sprite tracks can show,
+// hidden objects included (templates are shown later), each once at its largest size: the
+// object's world scale, with the clip's own scale keys where a clip scales the way there.
+// With `cache`, the other images loaded so far follow at their own size (digit sets and
+// the like, held by components to be put on renderers later).
+std::vector<SpriteUse> CollectSpriteUses(const Scene& scene, const Resources* cache = nullptr);
 
 }  // namespace coral

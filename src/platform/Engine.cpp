@@ -49,6 +49,12 @@ std::shared_ptr<const SceneLoad> Engine::LoadSceneAsync(std::string_view name) {
     return m_spLoading;
 }
 
+namespace {
+// Images rasterised per frame of an asynchronous load: enough to be done soon, few enough
+// that the loading screen keeps moving.
+constexpr std::size_t PREPARE_PER_STEP = 8;
+}  // namespace
+
 void Engine::SwapScene(std::unique_ptr<Scene> next) {
     m_pPressed = nullptr;
     m_pFocused = nullptr;
@@ -56,6 +62,9 @@ void Engine::SwapScene(std::unique_ptr<Scene> next) {
     m_upScene.reset();  // the old scene's components end before the new one's begin
     m_upScene = std::move(next);
     m_upScene->Activate();
+    // What the creation steps loaded too; images made ready before cost nothing here.
+    const auto uses = CollectSpriteUses(*m_upScene, &m_Resources);
+    m_pBackend->Prepare(uses);
 }
 
 void Engine::StepLoader() {
@@ -67,16 +76,29 @@ void Engine::StepLoader() {
         SwapScene(std::move(scene));
         return;
     }
+    const std::size_t steps = load.m_Steps.m_listSteps.size();
     if (!load.m_bBuilt) {
         load.m_upScene = std::make_unique<Scene>(*this, load.m_strName);
         m_mapBuilders.find(load.m_strName)->second(*load.m_upScene, load.m_Steps);
         load.m_bBuilt = true;
-    } else if (load.m_nNext < load.m_Steps.m_listSteps.size()) {
+        // Counted now so that the progress never runs backwards; the builder's own steps
+        // may still add images, so the list itself is taken once they are done.
+        const std::size_t images = CollectSpriteUses(*load.m_upScene, &m_Resources).size();
+        load.m_nPrepareSteps = (images + PREPARE_PER_STEP - 1) / PREPARE_PER_STEP;
+    } else if (load.m_nNext < steps) {
         load.m_Steps.m_listSteps[load.m_nNext++]();
+    } else if (load.m_nPrepared < load.m_nPrepareSteps) {
+        if (load.m_nPrepared == 0) load.m_listPrepare = CollectSpriteUses(*load.m_upScene, &m_Resources);
+        const std::size_t per = (load.m_listPrepare.size() + load.m_nPrepareSteps - 1) / load.m_nPrepareSteps;
+        const std::size_t from = std::min(load.m_nPrepared * per, load.m_listPrepare.size());
+        const std::size_t count = std::min(per, load.m_listPrepare.size() - from);
+        m_pBackend->Prepare(std::span<const SpriteUse>(load.m_listPrepare).subspan(from, count));
+        if (++load.m_nPrepared == load.m_nPrepareSteps) load.m_listPrepare.clear();
     }
-    const auto total = static_cast<float>(load.m_Steps.m_listSteps.size() + 1);
-    const auto done = static_cast<float>(load.m_nNext + 1);
-    if (load.m_nNext >= load.m_Steps.m_listSteps.size()) {
+    const std::size_t builderSteps = load.m_Steps.m_listSteps.size();
+    const auto total = static_cast<float>(builderSteps + load.m_nPrepareSteps + 1);
+    const auto done = static_cast<float>(load.m_nNext + load.m_nPrepared + 1);
+    if (load.m_nNext >= builderSteps && load.m_nPrepared >= load.m_nPrepareSteps) {
         load.m_fProgress = 1.0F;
         load.m_bDone = true;
     } else {

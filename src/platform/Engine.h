@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/DrawList.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Resources.h"
@@ -44,6 +45,10 @@ private:
     std::unique_ptr<Scene> m_upScene;
     SceneLoadSteps m_Steps;
     std::size_t m_nNext = 0;
+    // The images are made ready in the last steps, a few per frame.
+    std::vector<SpriteUse> m_listPrepare;
+    std::size_t m_nPrepareSteps = 0;
+    std::size_t m_nPrepared = 0;
     bool m_bBuilt = false;
     float m_fProgress = 0.0F;
     bool m_bDone = false;

@@ -38,18 +38,18 @@ struct Color {
 };
 
 // An axis-aligned rectangle, edges included; empty when a side has no length.
-struct Rect {
+struct Box {
     float fLeft = 0.0F;
     float fBottom = 0.0F;
     float fRight = 0.0F;
     float fTop = 0.0F;
 
     bool Empty() const { return !(fRight > fLeft && fTop > fBottom); }
-    Rect Intersect(const Rect& o) const {
+    Box Intersect(const Box& o) const {
         return {std::fmax(fLeft, o.fLeft), std::fmax(fBottom, o.fBottom), std::fmin(fRight, o.fRight),
                 std::fmin(fTop, o.fTop)};
     }
-    friend bool operator==(const Rect& p, const Rect& q) = default;
+    friend bool operator==(const Box& p, const Box& q) = default;
 };
 
 // A 2D affine transform: (x, y) -> (a x + c y + tx, b x + d y + ty). It is what a chain of

@@ -80,6 +80,13 @@ void Resources::AddClip(const std::string& name, std::shared_ptr<const AudioClip
     m_mapClips[name] = std::move(clip);
 }
 
+std::vector<std::shared_ptr<Sprite>> Resources::LoadedSprites() const {
+    std::vector<std::shared_ptr<Sprite>> out;
+    out.reserve(m_mapSprites.size());
+    for (const auto& [path, sprite] : m_mapSprites) out.push_back(sprite);
+    return out;
+}
+
 std::size_t Resources::UnloadUnused() {
     std::size_t released = 0;
     // Controllers first: they hold sprites of their own.

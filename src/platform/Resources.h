@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Animation.h"
 #include "platform/Audio.h"
@@ -32,6 +33,8 @@ public:
     // with them); the count released.
     std::size_t UnloadUnused();
     std::size_t SpriteCount() const { return m_mapSprites.size(); }
+    // Every image loaded so far, in path order.
+    std::vector<std::shared_ptr<Sprite>> LoadedSprites() const;
 
 private:
     void Complain(const std::string& key, const std::string& why);

@@ -35,15 +35,15 @@ TEST_F(DrawTest, AClipHoldsForItsObjectAndEverythingUnderItAndNestedClipsInterse
     GameObject& off = add("off", nullptr, {0.0F, 0.0F});
     off.AddComponent<ClipRect>(Vec2{100.0F, 100.0F}).SetEnabled(false);
 
-    std::map<std::string, std::optional<Rect>> clips;
+    std::map<std::string, std::optional<Box>> clips;
     for (const DrawItem& item : CollectDrawList(s)) clips[item.pRenderer->Object().Name()] = item.clip;
     const struct {
         const char* name;
-        std::optional<Rect> clip;
+        std::optional<Box> clip;
     } cases[] = {
-        {"reels", Rect{-300.0F, -480.0F, 300.0F, -150.0F}},
-        {"reel", Rect{-100.0F, -480.0F, 300.0F, -150.0F}},
-        {"symbol", Rect{-100.0F, -480.0F, 300.0F, -150.0F}},
+        {"reels", Box{-300.0F, -480.0F, 300.0F, -150.0F}},
+        {"reel", Box{-100.0F, -480.0F, 300.0F, -150.0F}},
+        {"symbol", Box{-100.0F, -480.0F, 300.0F, -150.0F}},
         {"frame", std::nullopt},
         {"off", std::nullopt},  // a disabled clip cuts nothing
     };

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Label.h"
@@ -61,6 +63,119 @@ TEST(SdlBackend, MissingFontAndBrokenArtDrawWhatTheyCanWithoutCrashing) {
         EXPECT_NE(error.find("cannot write"), std::string::npos);
     }
     std::filesystem::remove_all(dir);
+}
+
+// Puts a digit image it loaded in its creation step onto a renderer in its start step, the
+// way the number displays do.
+class LateDigit : public Component {
+public:
+    explicit LateDigit(SpriteRenderer& target) : m_pTarget(&target) {}
+
+protected:
+    void Awake() override { m_spDigit = GetEngine().GetResources().LoadSprite("art/digit"); }
+    void Start() override { m_pTarget->SetSprite(m_spDigit); }
+
+private:
+    SpriteRenderer* m_pTarget;
+    std::shared_ptr<Sprite> m_spDigit;
+};
+
+class PreparedScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("coral_prep_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "art");
+        auto svg = [&](const char* name, int w, int h, const char* fill) {
+            std::ofstream(dir / "art" / (std::string(name) + ".svg"))
+                << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h << "\"><rect width=\""
+                << w << "\" height=\"" << h << "\" fill=\"" << fill << "\"/></svg>";
+        };
+        for (const char* name : {"sea", "reel", "fish_a", "fish_b", "template", "digit", "button", "menu"})
+            svg(name, 120, 80, "#3080c0");
+        std::ofstream(dir / "art" / "fish.json") << R"({"states": {"swim": {"length": 1, "loop": true, "tracks": [
+            {"path": "body", "property": "sprite", "keys": [[0, "art/fish_a"], [0.5, "art/fish_b"]]},
+            {"path": "body", "property": "scale", "keys": [[0, 1], [0.5, 2.5], [1, 1]]}]}}})";
+        std::ofstream(dir / "art" / "loading.json") << "{}";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    static void Build(Scene& s) {
+        Resources& res = s.GetEngine().GetResources();
+        s.CreateObject("sea").AddComponent<SpriteRenderer>(res.LoadSprite("art/sea"));
+        GameObject& big = s.CreateObject("scaled parent");
+        big.SetLocalScale(Vec2{3.0F, 3.0F});
+        s.CreateObject("reel", &big).AddComponent<SpriteRenderer>(res.LoadSprite("art/reel"));
+        GameObject& fish = s.CreateObject("fish");
+        s.CreateObject("body", &fish).AddComponent<SpriteRenderer>();
+        fish.AddComponent<Animator>(res.LoadController("art/fish"));
+        GameObject& hidden = s.CreateObject("template");
+        hidden.SetActive(false);
+        hidden.AddComponent<SpriteRenderer>(res.LoadSprite("art/template"));
+        GameObject& number = s.CreateObject("number");
+        number.AddComponent<LateDigit>(number.AddComponent<SpriteRenderer>());
+        auto& ui = s.CreateObject("button").AddComponent<SpriteRenderer>(res.LoadSprite("art/button"));
+        ui.SetSortingLayer("UI");
+    }
+
+    std::filesystem::path dir;
+};
+
+// Every image a scene shows, now or later (hidden templates, animation frames at their
+// largest, digits loaded by a component), is rasterised while it loads.
+TEST_F(PreparedScene, DrawingAFreshlyLoadedSceneRasterisesNothingMore) {
+    AssetFolder assets(dir);
+    SdlOptions options;
+    options.bOffscreen = true;
+    std::string error;
+    auto backend = SdlBackend::Create(options, &error);
+    ASSERT_NE(backend, nullptr) << error;
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    for (const bool async : {false, true}) {
+        Engine engine(*backend, assets);  // its own images, rasterised afresh
+        engine.RegisterScene("Main", [](Scene& s, SceneLoadSteps&) { Build(s); });
+        engine.RegisterScene("Loading", [](Scene& s, SceneLoadSteps&) {
+            s.CreateObject("menu").AddComponent<SpriteRenderer>(s.GetEngine().GetResources().LoadSprite("art/menu"));
+        });
+        const auto shotFile = (dir / "shot.png").string();
+        auto drawn = [&] {
+            EXPECT_TRUE(backend->SaveScreenshot(engine, shotFile, &error)) << error;
+            return backend->ImagesRasterised();
+        };
+        ASSERT_TRUE(engine.LoadScene("Loading"));
+        engine.Tick(1.0F / 60.0F);
+        const std::size_t before = drawn();
+        if (async) {
+            auto load = engine.LoadSceneAsync("Main");
+            std::vector<float> progress;
+            while (!load->IsDone()) {
+                engine.Tick(1.0F / 60.0F);
+                progress.push_back(load->Progress());
+            }
+            // The images are made in the loader's steps, before it reports done.
+            EXPECT_GT(backend->ImagesRasterised(), before + 5);
+            EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+            EXPECT_GE(progress.size(), 2U);
+            engine.Tick(1.0F / 60.0F);  // it takes over
+        } else {
+            ASSERT_TRUE(engine.LoadScene("Main"));
+        }
+        ASSERT_EQ(engine.CurrentScene()->Name(), "Main");
+        const std::size_t loaded = backend->ImagesRasterised();
+        EXPECT_GT(loaded, before) << async;
+        Scene& s = *engine.CurrentScene();
+        const Step steps[] = {
+            {"first frame", [&] { engine.Tick(1.0F / 60.0F); }},
+            {"fish at its largest, second frame", [&] { engine.Tick(0.5F); }},
+            {"template shown", [&] { s.Find("template")->SetActive(true); }},
+        };
+        for (const Step& st : steps) {
+            st.act();
+            EXPECT_EQ(drawn(), loaded) << st.name << (async ? " (async)" : "");
+        }
+    }
 }
 
 }  // namespace

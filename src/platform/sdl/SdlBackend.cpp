@@ -209,6 +209,12 @@ void SdlBackend::Render(Engine& engine) {
     SDL_RenderPresent(m_pImpl->pRenderer);
 }
 
+void SdlBackend::Prepare(std::span<const SpriteUse> uses) {
+    m_pImpl->pDraw->Prepare(m_pImpl->pRenderer, uses, m_pImpl->Box());
+}
+
+std::size_t SdlBackend::ImagesRasterised() const { return m_pImpl->pDraw->ImagesMade(); }
+
 AudioOutput* SdlBackend::Audio() { return m_pImpl->pAudio.get(); }
 
 void SdlBackend::ApplyScreen(const Screen& screen) {

@@ -36,6 +36,9 @@ public:
     void PollEvents(Engine& engine) override;
     float FrameTime() override;
     void Render(Engine& engine) override;
+    void Prepare(std::span<const SpriteUse> uses) override;
+    // Images rasterised so far: after a scene has loaded, drawing it should add none.
+    std::size_t ImagesRasterised() const;
     AudioOutput* Audio() override;
     void ApplyScreen(const Screen& screen) override;
     void SetTextInput(bool on) override;

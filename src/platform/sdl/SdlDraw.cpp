@@ -95,7 +95,37 @@ int Bucket(float pixels) {
     return std::clamp(static_cast<int>(std::ceil(std::exp2(step))), 1, 4096);
 }
 
-void DrawSprite(SDL_Renderer* r, const View& view, const DrawItem& item, const SpriteRenderer& spr) {
+// The sprite's texture, rasterised anew when it is wanted larger than it was made; nullptr
+// when the image cannot be drawn.
+SDL_Texture* Rasterised(SDL_Renderer* r, const Sprite& sprite, float wantW, float wantH, std::size_t& made) {
+    TextureCache& cache = CacheOf(sprite.Cache(), sprite, r);
+    if (cache.bFailed) return nullptr;
+    const int bw = Bucket(wantW);
+    const int bh = Bucket(wantH);
+    if (cache.pTexture != nullptr && bw <= cache.nWidth && bh <= cache.nHeight) return cache.pTexture;
+    const int tw = std::max(bw, cache.nWidth);
+    const int th = std::max(bh, cache.nHeight);
+    SDL_RWops* rw = SDL_RWFromConstMem(sprite.Data().data(), static_cast<int>(sprite.Data().size()));
+    SDL_Surface* surface = rw != nullptr ? IMG_LoadSizedSVG_RW(rw, tw, th) : nullptr;
+    if (rw != nullptr) SDL_RWclose(rw);
+    if (surface == nullptr) {
+        std::fprintf(stderr, "cannot draw image %s: %s\n", sprite.Path().c_str(), IMG_GetError());
+        cache.bFailed = true;
+        return nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(r, surface);
+    SDL_FreeSurface(surface);
+    if (tex == nullptr) return cache.pTexture;
+    ++made;
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    if (cache.pTexture != nullptr) SDL_DestroyTexture(cache.pTexture);
+    cache.pTexture = tex;
+    cache.nWidth = tw;
+    cache.nHeight = th;
+    return tex;
+}
+
+void DrawSprite(SDL_Renderer* r, const View& view, const DrawItem& item, const SpriteRenderer& spr, std::size_t& made) {
     const auto& sprite = spr.GetSprite();
     if (!sprite || spr.GetColor().a <= 0.0F) return;
     const Vec2 size = sprite->Size();
@@ -103,34 +133,10 @@ void DrawSprite(SDL_Renderer* r, const View& view, const DrawItem& item, const S
     const float wantW = Length(item.world.ApplyLinear({size.x, 0.0F})) * view.box.fScale;
     const float wantH = Length(item.world.ApplyLinear({0.0F, size.y})) * view.box.fScale;
     if (wantW < 0.5F || wantH < 0.5F) return;
-
-    TextureCache& cache = CacheOf(sprite->Cache(), *sprite, r);
-    if (cache.bFailed) return;
-    const int bw = Bucket(wantW);
-    const int bh = Bucket(wantH);
-    if (cache.pTexture == nullptr || bw > cache.nWidth || bh > cache.nHeight) {
-        const int tw = std::max(bw, cache.nWidth);
-        const int th = std::max(bh, cache.nHeight);
-        SDL_RWops* rw = SDL_RWFromConstMem(sprite->Data().data(), static_cast<int>(sprite->Data().size()));
-        SDL_Surface* surface = rw != nullptr ? IMG_LoadSizedSVG_RW(rw, tw, th) : nullptr;
-        if (rw != nullptr) SDL_RWclose(rw);
-        if (surface == nullptr) {
-            std::fprintf(stderr, "cannot draw image %s: %s\n", sprite->Path().c_str(), IMG_GetError());
-            cache.bFailed = true;
-            return;
-        }
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(r, surface);
-        SDL_FreeSurface(surface);
-        if (tex == nullptr) return;
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-        if (cache.pTexture != nullptr) SDL_DestroyTexture(cache.pTexture);
-        cache.pTexture = tex;
-        cache.nWidth = tw;
-        cache.nHeight = th;
-    }
+    SDL_Texture* tex = Rasterised(r, *sprite, wantW, wantH, made);
+    if (tex == nullptr) return;
     const Vec2 pivot = sprite->Pivot();
-    DrawQuad(r, cache.pTexture, view, item.world, ui, -pivot.x * size.x, -pivot.y * size.y, (1.0F - pivot.x) * size.x,
+    DrawQuad(r, tex, view, item.world, ui, -pivot.x * size.x, -pivot.y * size.y, (1.0F - pivot.x) * size.x,
              (1.0F - pivot.y) * size.y, spr.GetColor(), spr.GetBlendMode());
 }
 
@@ -212,6 +218,13 @@ TTF_Font* SdlDraw::Font(int pixels) {
     return font;
 }
 
+void SdlDraw::Prepare(SDL_Renderer* r, std::span<const SpriteUse> uses, const Letterbox& box) {
+    for (const SpriteUse& use : uses) {
+        const float w = use.size.x * box.fScale, h = use.size.y * box.fScale;
+        if (use.spSprite && w >= 0.5F && h >= 0.5F) Rasterised(r, *use.spSprite, w, h, m_nImagesMade);
+    }
+}
+
 void SdlDraw::DrawFrame(SDL_Renderer* r, Engine& engine, const Letterbox& box) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -237,7 +250,7 @@ void SdlDraw::DrawFrame(SDL_Renderer* r, Engine& engine, const Letterbox& box) {
     for (const DrawItem& item : CollectDrawList(*scene)) {
         if (!clip.Apply(r, view, item)) continue;
         if (const auto* spr = dynamic_cast<const SpriteRenderer*>(item.pRenderer)) {
-            DrawSprite(r, view, item, *spr);
+            DrawSprite(r, view, item, *spr, m_nImagesMade);
             continue;
         }
         const auto* label = dynamic_cast<const Label*>(item.pRenderer);

@@ -5,9 +5,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <map>
+#include <span>
 #include <string>
 
+#include "platform/DrawList.h"
 #include "platform/Screen.h"
 
 namespace coral {
@@ -23,6 +26,10 @@ public:
 
     // `box` is where the 768 x 1280 layout lands in the renderer's output (ComputeViewport).
     void DrawFrame(SDL_Renderer* renderer, Engine& engine, const Letterbox& box);
+    // Rasterises the images at the sizes they are going to be drawn at through `box`.
+    void Prepare(SDL_Renderer* renderer, std::span<const SpriteUse> uses, const Letterbox& box);
+    // Images rasterised so far (each time one is made anew at a larger size, too).
+    std::size_t ImagesMade() const { return m_nImagesMade; }
 
 private:
     TTF_Font* Font(int pixels);
@@ -30,6 +37,7 @@ private:
     std::string m_strFontPath;
     bool m_bFontMissing = false;
     std::map<int, TTF_Font*> m_mapFonts;
+    std::size_t m_nImagesMade = 0;
 };
 
 // To be called before a renderer is destroyed: SDL frees its textures with it, so the
