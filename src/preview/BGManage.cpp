@@ -1,26 +1,17 @@
 #include "preview/BGManage.h"
 
-#include <algorithm>
-
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "preview/FishManage.h"
 #include "preview/Gaori.h"
 #include "reward/SoundManage.h"
+#include "rules/Util.h"
 #include "shell/Main.h"
 
 namespace coral {
 
 namespace {
-
-// White with an alpha going from org to dest as timer runs 0 .. 1, held at the ends: the
-// same fade as Util::GetChangeAlpha, whose header still carries its own Vec2 and Color and so
-// cannot be included beside the engine's.
-Color ChangeAlpha(float org, float dest, float timer) {
-    const float t = std::clamp(timer, 0.0F, 1.0F);
-    return Color::White(org + (dest - org) * t);
-}
 
 void PlaySound(int index) {
     if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->Play(index, false);
@@ -111,7 +102,7 @@ void BGManage::NightFade(float dt) {
     m_fNight += 2.0F * dt;
     const bool toNight = m_nNightState == TO_NIGHT;
     if (SpriteRenderer* spr = NightSprite())
-        spr->SetColor(toNight ? ChangeAlpha(0.0F, NIGHT_ALPHA, m_fNight) : ChangeAlpha(NIGHT_ALPHA, 0.0F, m_fNight));
+        spr->SetColor(toNight ? Util::GetChangeAlpha(0.0F, NIGHT_ALPHA, m_fNight) : Util::GetChangeAlpha(NIGHT_ALPHA, 0.0F, m_fNight));
     if (m_fNight < 1.0F) return;
     if (toNight) {
         // Night falls with a thunderclap.
@@ -158,8 +149,8 @@ void BGManage::SideFade(float dt) {
     SpriteRenderer* out1 = m_sprSide[1];
     SpriteRenderer* in0 = m_sprSide[2];
     SpriteRenderer* in1 = m_sprSide[3];
-    const Color fadeOut = ChangeAlpha(1.0F, 0.0F, m_fChangeSide);
-    const Color fadeIn = ChangeAlpha(0.0F, 1.0F, m_fChangeSide);
+    const Color fadeOut = Util::GetChangeAlpha(1.0F, 0.0F, m_fChangeSide);
+    const Color fadeIn = Util::GetChangeAlpha(0.0F, 1.0F, m_fChangeSide);
     if (out0 != nullptr) out0->SetColor(fadeOut);
     if (out1 != nullptr) out1->SetColor(fadeOut);
     if (in0 != nullptr) in0->SetColor(fadeIn);
