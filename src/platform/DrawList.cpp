@@ -61,31 +61,58 @@ Vec2 Stretch(const Affine2& world, Vec2 size) {
     return {size.x * s.x, size.y * s.y};
 }
 
-// The largest scale a clip gives the object at `path` on each axis, or `rest` where no
-// track scales that axis.
-Vec2 LargestScale(const AnimationClip& clip, std::string_view path, Vec2 rest) {
+// The scale a clip gives the object at `path` as it starts, on each axis, or `rest` where
+// no track scales that axis. Art is made ready at the size of its first pose, the size it
+// is first drawn at; a clip that grows it later has it redrawn larger then, as before.
+Vec2 FirstScale(const AnimationClip& clip, std::string_view path, Vec2 rest) {
     Vec2 out = rest;
-    bool x = false, y = false;
     for (const AnimTrack& t : clip.Tracks()) {
-        if (t.strPath != path || (t.eProperty != AnimProperty::ScaleX && t.eProperty != AnimProperty::ScaleY)) continue;
-        bool& seen = t.eProperty == AnimProperty::ScaleX ? x : y;
-        float& axis = t.eProperty == AnimProperty::ScaleX ? out.x : out.y;
-        for (const AnimKey& k : t.listKeys) {
-            axis = seen ? std::max(axis, std::fabs(k.fValue)) : std::fabs(k.fValue);
-            seen = true;
-        }
+        if (t.strPath != path || t.listKeys.empty()) continue;
+        if (t.eProperty == AnimProperty::ScaleX) out.x = t.Sample(0.0F);
+        if (t.eProperty == AnimProperty::ScaleY) out.y = t.Sample(0.0F);
     }
     return out;
 }
 
-// Where a sprite track's target stands when the clip scales the objects on its way there.
-Affine2 TrackWorld(GameObject& self, const AnimationClip& clip, std::string_view path) {
-    Affine2 world = self.Parent() != nullptr ? self.Parent()->WorldMatrix() : Affine2{};
+// The first pose's scales of the objects animators scale, from their default states.
+using ScaleOverrides = std::unordered_map<const GameObject*, Vec2>;
+
+void CollectOverrides(GameObject& obj, ScaleOverrides& out) {
+    if (obj.IsDestroyed()) return;
+    for (const auto& c : obj.Components()) {
+        const auto* anim = dynamic_cast<const Animator*>(c.get());
+        if (anim == nullptr || !anim->Controller()) continue;
+        const AnimationClip* clip = anim->Controller()->Clip(anim->Controller()->DefaultState());
+        if (clip == nullptr) continue;
+        for (const AnimTrack& t : clip->Tracks()) {
+            if (t.eProperty != AnimProperty::ScaleX && t.eProperty != AnimProperty::ScaleY) continue;
+            const GameObject* target = obj.FindPath(t.strPath);
+            if (target == nullptr) continue;
+            auto it = out.find(target);
+            const Vec3 rest = target->LocalScale();
+            const Vec2 was = it != out.end() ? it->second : Vec2{rest.x, rest.y};
+            out[target] = FirstScale(*clip, t.strPath, was);
+        }
+    }
+    for (GameObject* child : obj.Children()) CollectOverrides(*child, out);
+}
+
+Affine2 PoseMatrix(const GameObject& obj, const ScaleOverrides& overrides) {
+    auto it = overrides.find(&obj);
+    if (it == overrides.end()) return obj.LocalMatrix();
+    return Affine2::Trs(obj.LocalPosition().XY(), obj.Rotation(), it->second);
+}
+
+// Where a sprite track's target stands in the clip's first pose.
+Affine2 TrackWorld(GameObject& self, const Affine2& parentWorld, const AnimationClip& clip, std::string_view path,
+                   const ScaleOverrides& overrides) {
+    Affine2 world = parentWorld;
     GameObject* at = &self;
     std::size_t end = 0;  // path.substr(0, end) leads to `at`
     for (;;) {
-        const Vec3 s = at->LocalScale();
-        const Vec2 scale = LargestScale(clip, path.substr(0, end), {s.x, s.y});
+        auto it = overrides.find(at);
+        const Vec2 was = it != overrides.end() ? it->second : Vec2{at->LocalScale().x, at->LocalScale().y};
+        const Vec2 scale = FirstScale(clip, path.substr(0, end), was);
         world = world * Affine2::Trs(at->LocalPosition().XY(), at->Rotation(), scale);
         if (end >= path.size()) return world;
         const std::size_t from = end == 0 ? 0 : end + 1;
@@ -96,9 +123,9 @@ Affine2 TrackWorld(GameObject& self, const AnimationClip& clip, std::string_view
     }
 }
 
-void CollectUses(GameObject& obj, const Affine2& parent, UseList& uses) {
+void CollectUses(GameObject& obj, const Affine2& parent, const ScaleOverrides& overrides, UseList& uses) {
     if (obj.IsDestroyed()) return;
-    const Affine2 world = parent * obj.LocalMatrix();
+    const Affine2 world = parent * PoseMatrix(obj, overrides);
     for (const auto& c : obj.Components()) {
         if (const auto* spr = dynamic_cast<const SpriteRenderer*>(c.get())) {
             if (spr->GetSprite()) uses.Add(spr->GetSprite(), Stretch(world, spr->GetSprite()->Size()));
@@ -109,21 +136,24 @@ void CollectUses(GameObject& obj, const Affine2& parent, UseList& uses) {
                 if (clip == nullptr) continue;
                 for (const AnimTrack& t : clip->Tracks()) {
                     if (t.eProperty != AnimProperty::SpriteFrame || t.listSprites.empty()) continue;
-                    const Affine2 at = TrackWorld(obj, *clip, t.strPath);
+                    const Affine2 at = TrackWorld(obj, parent, *clip, t.strPath, overrides);
                     for (const auto& sprite : t.listSprites)
                         if (sprite) uses.Add(sprite, Stretch(at, sprite->Size()));
                 }
             }
         }
     }
-    for (GameObject* child : obj.Children()) CollectUses(*child, world, uses);
+    for (GameObject* child : obj.Children()) CollectUses(*child, world, overrides, uses);
 }
 }  // namespace
 
 std::vector<SpriteUse> CollectSpriteUses(const Scene& scene, const Resources* cache) {
+    ScaleOverrides overrides;
+    for (const auto& obj : scene.Objects())
+        if (obj->Parent() == nullptr) CollectOverrides(*obj, overrides);
     UseList uses;
     for (const auto& obj : scene.Objects())
-        if (obj->Parent() == nullptr) CollectUses(*obj, Affine2{}, uses);
+        if (obj->Parent() == nullptr) CollectUses(*obj, Affine2{}, overrides, uses);
     if (cache != nullptr)
         for (const auto& sprite : cache->LoadedSprites())
             if (!uses.Has(sprite.get())) uses.Add(sprite, sprite->Size());

@@ -30,17 +30,18 @@ struct DrawItem {
 
 std::vector<DrawItem> CollectDrawList(const Scene& scene);
 
-// An image a scene may draw and the largest size, in scene units, it is expected drawn at.
+// An image a scene may draw and the size, in scene units, it is expected first drawn at.
 struct SpriteUse {
     std::shared_ptr<const Sprite> spSprite;
     Vec2 size;
 };
 
 // Every image the scene's sprite renderers show and its animators' sprite tracks can show,
-// hidden objects included (templates are shown later), each once at its largest size: the
-// object's world scale, with the clip's own scale keys where a clip scales the way there.
-// With `cache`, the other images loaded so far follow at their own size (digit sets and
-// the like, held by components to be put on renderers later).
+// hidden objects included (templates are shown later), each once at the largest size it
+// is first drawn at: the world scale of the object in the first pose of the clips that
+// scale it (or of the clip that shows the frame). With `cache`, the other images loaded so
+// far follow at their own size (digit sets and the like, held by components to be put on
+// renderers later).
 std::vector<SpriteUse> CollectSpriteUses(const Scene& scene, const Resources* cache = nullptr);
 
 }  // namespace coral

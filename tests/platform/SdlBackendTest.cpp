@@ -94,7 +94,7 @@ protected:
             svg(name, 120, 80, "#3080c0");
         std::ofstream(dir / "art" / "fish.json") << R"({"states": {"swim": {"length": 1, "loop": true, "tracks": [
             {"path": "body", "property": "sprite", "keys": [[0, "art/fish_a"], [0.5, "art/fish_b"]]},
-            {"path": "body", "property": "scale", "keys": [[0, 1], [0.5, 2.5], [1, 1]]}]}}})";
+            {"path": "body", "property": "scale", "keys": [[0, 2.5], [1, 2]]}]}}})";
         std::ofstream(dir / "art" / "loading.json") << "{}";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -120,8 +120,8 @@ protected:
     std::filesystem::path dir;
 };
 
-// Every image a scene shows, now or later (hidden templates, animation frames at their
-// largest, digits loaded by a component), is rasterised while it loads.
+// Every image a scene shows, now or later (hidden templates, animation frames in the pose
+// they start in, digits loaded by a component), is rasterised while it loads.
 TEST_F(PreparedScene, DrawingAFreshlyLoadedSceneRasterisesNothingMore) {
     AssetFolder assets(dir);
     SdlOptions options;
@@ -168,7 +168,7 @@ TEST_F(PreparedScene, DrawingAFreshlyLoadedSceneRasterisesNothingMore) {
         Scene& s = *engine.CurrentScene();
         const Step steps[] = {
             {"first frame", [&] { engine.Tick(1.0F / 60.0F); }},
-            {"fish at its largest, second frame", [&] { engine.Tick(0.5F); }},
+            {"second fish frame", [&] { engine.Tick(0.5F); }},
             {"template shown", [&] { s.Find("template")->SetActive(true); }},
         };
         for (const Step& st : steps) {
