@@ -12,6 +12,7 @@
 #include "preview/BGManage.h"
 #include "preview/PrevManage.h"
 #include "preview/Submarine.h"
+#include "reward/RewardManage.h"
 #include "reels/ReelManage.h"
 #include "rules/Define.h"
 #include "shell/InputScript.h"
@@ -61,6 +62,12 @@ void GameSession::SetUpCabinet() {
     // The controller publishes its engine in its start step, once the saved progress is back.
     if (game == nullptr || Define::m_Prob != &game->m_Prob) return;
     m_bSetUp = true;
+    if (m_Options.nTable) {
+        game->m_Prob.SetProbIndex(0, *m_Options.nTable - 1);
+        if (game->m_Prob.m_Info.m_nFileIndex != *m_Options.nTable - 1)
+            std::fprintf(stderr, "coral: there is no table %d; the game plays table %d\n", *m_Options.nTable,
+                         game->m_Prob.m_Info.m_nFileIndex + 1);
+    }
     if (m_Options.nBet) {
         const int type = *m_Options.nBet == 50 ? 3 : *m_Options.nBet == 100 ? 4 : *m_Options.nBet == 200 ? 5 : 6;
         game->ProcMenu(type);
@@ -113,23 +120,63 @@ void GameSession::RunWindow(double seconds) {
     }
 }
 
-bool GameSession::RunShots(SdlBackend& backend, std::vector<Shot> shots, float frameTime, std::string* error) {
+bool GameSession::KnownMoment(std::string_view name) {
+    for (std::string_view known : {"reward", "count", "thunder", "submarine", "celebration", "night", "creature"})
+        if (name == known) return true;
+    return false;
+}
+
+bool GameSession::Happening(std::string_view name) const {
+    const ReelManage* game = Define::GetGame();
+    if (game == nullptr || !m_bSetUp) return false;
+    using S = ReelManage::STATE;
+    if (name == "reward") return game->m_State == S::REWARD && game->m_nResultPoint > 0;
+    if (name == "count") return game->m_State == S::CALC;
+    if (name == "thunder") return game->m_State == S::THUNDER;
+    if (name == "submarine") return game->m_State == S::SUBMARINE;
+    if (name == "celebration") return game->m_Reward != nullptr && !game->m_Reward->IsOver();
+    if (name == "night") return game->m_BG != nullptr && game->m_BG->IsNight();
+    if (name == "creature") return game->m_Prev != nullptr && !game->m_Prev->IsAllOver();
+    return false;
+}
+
+bool GameSession::RunShots(SdlBackend& backend, std::vector<Shot> shots, std::vector<Moment> moments, double seconds,
+                           float frameTime, std::string* error) {
     std::stable_sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.dSeconds < b.dSeconds; });
+    double end = seconds;
+    if (end < 0.0) end = shots.empty() ? 0.0 : shots.back().dSeconds;
+    std::vector<double> due(moments.size(), -1.0);  // game time of each moment's shot, once it began
+    std::vector<bool> taken(moments.size(), false);
+    std::size_t nextShot = 0;
     unsigned applied = 0;
-    for (const Shot& shot : shots) {
-        while (!m_Engine.Quitting() && m_Engine.UnscaledTime() < shot.dSeconds - 1e-9) {
-            if (m_Engine.GetScreen().Revision() != applied) {
-                applied = m_Engine.GetScreen().Revision();
-                backend.ApplyScreen(m_Engine.GetScreen());
-            }
-            Frame(frameTime);
-        }
+    auto shoot = [&](const std::string& file) {
         if (m_Engine.GetScreen().Revision() != applied) {
             applied = m_Engine.GetScreen().Revision();
             backend.ApplyScreen(m_Engine.GetScreen());
         }
-        if (!backend.SaveScreenshot(m_Engine, shot.strFile, error)) return false;
+        return backend.SaveScreenshot(m_Engine, file, error);
+    };
+    for (;;) {
+        const double now = m_Engine.UnscaledTime();
+        while (nextShot < shots.size() && shots[nextShot].dSeconds <= now + 1e-9)
+            if (!shoot(shots[nextShot++].strFile)) return false;
+        for (std::size_t i = 0; i < moments.size(); ++i) {
+            if (taken[i]) continue;
+            if (due[i] < 0.0 && Happening(moments[i].strName)) due[i] = now + moments[i].dDelay;
+            if (due[i] >= 0.0 && now >= due[i] - 1e-9) {
+                taken[i] = true;
+                if (!shoot(moments[i].strFile)) return false;
+            }
+        }
+        if (m_Engine.Quitting() || now >= end - 1e-9) break;
+        if (m_Engine.GetScreen().Revision() != applied) {
+            applied = m_Engine.GetScreen().Revision();
+            backend.ApplyScreen(m_Engine.GetScreen());
+        }
+        Frame(frameTime);
     }
+    for (std::size_t i = 0; i < moments.size(); ++i)
+        if (!taken[i]) std::fprintf(stderr, "coral: no %s in this run, so no %s\n", moments[i].strName.c_str(), moments[i].strFile.c_str());
     return true;
 }
 

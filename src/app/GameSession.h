@@ -21,12 +21,22 @@ struct SessionOptions {
     int nInsert = 0;           // credit insertions once the cabinet runs
     bool bAuto = false;        // automatic play on once the cabinet runs
     std::optional<int> nBet;   // 50, 100, 200 or 300, chosen while the machine is empty
+    std::optional<int> nTable; // table number counted from 1, made current before the first spin
     std::string strInput;      // an input script to replay
 };
 
 struct Shot {
     double dSeconds = 0.0;
     std::string strFile;
+};
+
+// A shot taken the first time something happens, a moment after it began: "reward" (a win
+// shown), "count" (counted into the gift), "thunder", "submarine", "celebration", "night",
+// "creature" (a teaser on screen).
+struct Moment {
+    std::string strName;
+    std::string strFile;
+    double dDelay = 0.0;  // seconds after the moment began
 };
 
 // What frames cost, in a histogram of 0.1 microsecond steps up to 10 ms, so a day of frames
@@ -60,8 +70,11 @@ public:
     void RunHeadless(double seconds);
     // A window: until the player quits, or `seconds` of play when given.
     void RunWindow(double seconds);
-    // Off-screen frames at a fixed frame time, writing each shot when its moment comes.
-    bool RunShots(SdlBackend& backend, std::vector<Shot> shots, float frameTime, std::string* error);
+    // Off-screen frames at a fixed frame time for `seconds` (or until the last shot), writing
+    // each shot when its time or its moment comes.
+    bool RunShots(SdlBackend& backend, std::vector<Shot> shots, std::vector<Moment> moments, double seconds,
+                  float frameTime, std::string* error);
+    static bool KnownMoment(std::string_view name);
 
     // One frame of `dt` seconds, timed; what the runs above are made of, and what tests and
     // benchmarks step.
@@ -71,9 +84,13 @@ public:
     const FrameTimes& Times() const { return m_Times; }
     // The most a frame that started a spin took (the composition of its layout included).
     double WorstSpinStartMicros() const { return m_dWorstBegin; }
+    // The cabinet has taken the operator's set-up and runs.
+    bool Running() const { return m_bSetUp; }
 
 private:
     void SetUpCabinet();
+    // Whether the named moment is happening in this frame.
+    bool Happening(std::string_view name) const;
 
     Engine& m_Engine;
     SessionOptions m_Options;

@@ -30,7 +30,8 @@ struct Options {
     std::optional<std::uint64_t> nSeed;
     bool bHeadless = false;
     std::string strScreenshot;
-    std::vector<std::string> listShots;  // "SECONDS=FILE.png"
+    std::vector<std::string> listShots;    // "SECONDS=FILE.png"
+    std::vector<std::string> listMoments;  // "MOMENT[+DELAY]=FILE.png"
     double dSeconds = -1.0;
     double dFps = 60.0;
     std::string strScene = "Loading";
@@ -81,11 +82,40 @@ std::vector<coral::Shot> ParseShots(const Options& opt) {
     return shots;
 }
 
+// "celebration+6=shots/joker.png" -> the first celebration, 6 s in
+std::vector<coral::Moment> ParseMoments(const Options& opt) {
+    std::vector<coral::Moment> moments;
+    for (const std::string& s : opt.listMoments) {
+        const auto eq = s.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == s.size())
+            throw CLI::ValidationError("--shot-on", "'" + s + "' is not MOMENT[+SECONDS]=FILE.png");
+        std::string name = s.substr(0, eq);
+        double delay = 0.0;
+        if (const auto plus = name.find('+'); plus != std::string::npos) {
+            std::size_t used = 0;
+            try {
+                delay = std::stod(name.substr(plus + 1), &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != name.size() - plus - 1 || delay < 0.0)
+                throw CLI::ValidationError("--shot-on", "'" + name.substr(plus + 1) + "' is not a delay in seconds");
+            name.resize(plus);
+        }
+        if (!coral::GameSession::KnownMoment(name))
+            throw CLI::ValidationError("--shot-on", "'" + name + "' is none of reward, count, thunder, submarine, celebration, night, creature");
+        moments.push_back({name, s.substr(eq + 1), delay});
+    }
+    return moments;
+}
+
 int RunGame(const Options& opt) {
     if (!opt.strAssets.empty()) coral::AssetFolder::SetGlobalRoot(opt.strAssets);
     if (opt.nSeed) coral::RandomSource::Global().Reseed(*opt.nSeed);
     if (!opt.strDataDir.empty()) coral::DataFolder::SetGlobalRoot(opt.strDataDir);
     const std::vector<coral::Shot> shots = ParseShots(opt);
+    const std::vector<coral::Moment> moments = ParseMoments(opt);
+    const bool offscreen = !shots.empty() || !moments.empty();
 
     if (opt.bHeadless) {
         coral::HeadlessBackend backend(static_cast<float>(1.0 / opt.dFps));
@@ -100,7 +130,7 @@ int RunGame(const Options& opt) {
     }
 
     coral::SdlOptions sdl;
-    sdl.bOffscreen = !shots.empty();
+    sdl.bOffscreen = offscreen;
     sdl.bAllowFullScreen = opt.bFullScreen;
     sdl.bAudio = !opt.bSilent;
     std::string error;
@@ -117,16 +147,17 @@ int RunGame(const Options& opt) {
         RegisterScenes(engine);
         coral::GameSession session(engine, opt.session);
         if (!session.Load(opt.strScene)) return 2;
-        if (!shots.empty()) {
+        if (offscreen) {
             // Off-screen: a fixed frame time, so a moment of game time is the same frame every run.
-            if (!session.RunShots(*backend, shots, static_cast<float>(1.0 / opt.dFps), &error)) {
+            const double until = moments.empty() ? -1.0 : opt.dSeconds;
+            if (!session.RunShots(*backend, shots, moments, until, static_cast<float>(1.0 / opt.dFps), &error)) {
                 std::fprintf(stderr, "coral: %s\n", error.c_str());
                 code = 1;
             }
         } else {
             session.RunWindow(opt.dSeconds);
         }
-        if (!opt.strSummary.empty() || (shots.empty() && opt.dSeconds >= 0.0)) {
+        if (!opt.strSummary.empty() || (!offscreen && opt.dSeconds >= 0.0)) {
             nlohmann::json summary = session.Summary();
             summary["seed"] = opt.nSeed ? nlohmann::json(*opt.nSeed) : nlohmann::json();
             if (!WriteSummary(summary, opt.strSummary)) code = 1;
@@ -146,6 +177,9 @@ int main(int argc, char** argv) {
     auto* headless = app.add_flag("--headless", opt.bHeadless, "run without a window, sound or drawing");
     auto* shot = app.add_option("--screenshot", opt.strScreenshot, "draw off-screen and write the frame at --seconds as PNG");
     auto* shotAt = app.add_option("--shot", opt.listShots, "SECONDS=FILE.png: also write the frame at that game time (repeatable)");
+    auto* shotOn = app.add_option("--shot-on", opt.listMoments,
+                                  "MOMENT[+SECONDS]=FILE.png: write a frame the first time a moment comes (reward, count, "
+                                  "thunder, submarine, celebration, night, creature), SECONDS after it began (repeatable)");
     auto* seconds = app.add_option("--seconds", opt.dSeconds, "seconds of game time to run, then stop")
                         ->check(CLI::Range(0.0, 1.0e7));
     app.add_option("--fps", opt.dFps, "frames per second of a headless run or of screenshots")->check(CLI::Range(1.0, 100000.0));
@@ -154,16 +188,19 @@ int main(int argc, char** argv) {
     app.add_flag("--auto", opt.session.bAuto, "switch automatic play on once the cabinet runs");
     app.add_option("--bet", opt.session.nBet, "bet before the first insertion: 50, 100, 200 or 300")
         ->check(CLI::IsMember({50, 100, 200, 300}));
+    app.add_option("--table", opt.session.nTable, "make table N (counted from 1) current before the first spin")
+        ->check(CLI::Range(1, 100000));
     app.add_option("--input", opt.session.strInput, "replay timed taps and keys from a JSON file")->check(CLI::ExistingFile);
     app.add_option("--summary", opt.strSummary, "write the JSON summary to FILE, or - for standard output");
     app.add_flag("--fullscreen", opt.bFullScreen, "let the game switch a desktop window to full screen");
     app.add_flag("--silent", opt.bSilent, "do not open the audio device");
     headless->excludes(shot);
     headless->excludes(shotAt);
+    headless->excludes(shotOn);
     try {
         app.parse(argc, argv);
-        if ((opt.bHeadless || !opt.strScreenshot.empty()) && seconds->count() == 0)
-            throw CLI::RequiredError("--seconds (with --headless or --screenshot)");
+        if ((opt.bHeadless || !opt.strScreenshot.empty() || !opt.listMoments.empty()) && seconds->count() == 0)
+            throw CLI::RequiredError("--seconds (with --headless, --screenshot or --shot-on)");
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;

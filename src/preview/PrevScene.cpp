@@ -17,20 +17,28 @@ namespace coral {
 namespace {
 
 // name, parent, position, art, layer, order, shown, controller, scale.
-// The templates stay hidden: each wave swims copies of them. A shark is a parent that the
-// code places and flips; its clip swims the child "body" across, so a flip turns it round.
+// The templates stay hidden: each wave swims copies of them. Every creature is a parent that
+// the code places, scales and flips, with its picture on the child "body" that its clip
+// animates, so the clip's own squash and paddle never fight the code's scale. A shark's clip
+// swims its body across the whole screen.
 constexpr ObjectRow PREV_ROWS[] = {
     {"Prev", "", {}, "", "Prev", 0, true, ""},
     {"Prev/Jellyfish", "Prev", {}, "", "Prev", 0, true, ""},
-    {"Prev/Jellyfish/jellyfish", "Prev/Jellyfish", {}, "Prev/jellyfish", "Prev", 14, false, "Prev/jellyfish"},
+    {"Prev/Jellyfish/jellyfish", "Prev/Jellyfish", {}, "", "Prev", 14, false, "Prev/jellyfish"},
+    {"Prev/Jellyfish/jellyfish/body", "Prev/Jellyfish/jellyfish", {}, "Prev/jellyfish", "Prev", 14, true, ""},
     {"Prev/Turtle", "Prev", {}, "", "Prev", 0, true, ""},
-    {"Prev/Turtle/turtle", "Prev/Turtle", {}, "Prev/turtle", "Prev", 8, false, "Prev/turtle"},
+    {"Prev/Turtle/turtle", "Prev/Turtle", {}, "", "Prev", 8, false, "Prev/turtle"},
+    {"Prev/Turtle/turtle/body", "Prev/Turtle/turtle", {}, "Prev/turtle", "Prev", 8, true, ""},
     {"Prev/Whale", "Prev", {}, "", "Prev", 0, true, ""},
-    {"Prev/Whale/whale", "Prev/Whale", {}, "Prev/whale", "Prev", 2, false, "Prev/whale"},
+    {"Prev/Whale/whale", "Prev/Whale", {}, "", "Prev", 2, false, "Prev/whale"},
+    {"Prev/Whale/whale/body", "Prev/Whale/whale", {}, "Prev/whale", "Prev", 2, true, ""},
     {"Prev/GoldWhale", "Prev", {}, "", "Prev", 0, true, ""},
-    {"Prev/GoldWhale/gold_whale", "Prev/GoldWhale", {}, "Prev/gold_whale", "Prev", 3, false, "Prev/gold_whale"},
+    {"Prev/GoldWhale/gold_whale", "Prev/GoldWhale", {}, "", "Prev", 3, false, "Prev/gold_whale"},
+    {"Prev/GoldWhale/gold_whale/body", "Prev/GoldWhale/gold_whale", {}, "Prev/gold_whale", "Prev", 3, true, ""},
+    {"Prev/GoldWhale/gold_whale/glint", "Prev/GoldWhale/gold_whale", {}, "Prev/gold_glint", "Prev", 4, true, ""},
     {"Prev/Gaori", "Prev", {}, "", "Prev", 0, true, ""},
-    {"Prev/Gaori/gaori", "Prev/Gaori", {}, "Prev/gaori", "Prev", 5, false, "Prev/gaori"},
+    {"Prev/Gaori/gaori", "Prev/Gaori", {}, "", "Prev", 5, false, "Prev/gaori"},
+    {"Prev/Gaori/gaori/body", "Prev/Gaori/gaori", {}, "Prev/gaori", "Prev", 5, true, ""},
     {"Prev/Shark", "Prev", {}, "", "Prev", 0, true, ""},
     {"Prev/Shark/shark_0", "Prev/Shark", {0.0F, 260.0F}, "", "Prev", 0, false, "Prev/shark_0", {1.5F, 1.5F}},
     {"Prev/Shark/shark_0/body", "Prev/Shark/shark_0", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},

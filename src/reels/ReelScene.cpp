@@ -89,7 +89,7 @@ constexpr std::array REEL_ROWS = {
     Row("Cabinet/Panel2/Art","Cabinet/Panel2",{0, 0},      "Cabinet/panel_2",      "Default", 0,   SHOWN,  ""),
     Row("Cabinet/Panel3",    "Cabinet",       {0, 455},    "",                     "Default", 0,   HIDDEN, ""),
     Row("Cabinet/Panel3/Art","Cabinet/Panel3",{0, 0},      "Cabinet/panel_3",      "Default", 0,   SHOWN,  ""),
-    Row("Cabinet/MoneyStrip","Cabinet",       {0, -105},   "Cabinet/money_strip",  "Default", 5,   SHOWN,  ""),
+    Row("Cabinet/MoneyStrip","Cabinet",       {0, -105},   "Cabinet/money_strip",  "Default", -5,  SHOWN,  ""),
     Row("Cabinet/Bubble",    "Cabinet",       {155, 260},  "Cabinet/bubble",       "Default", 10,  HIDDEN, "Cabinet/bubble"),
     Row("Num",               "",              {0, 0},      "",                     "Default", 0,   SHOWN,  ""),
     Row("Num/Credit",        "Num",           {-240, -112},"",                     "Default", 0,   SHOWN,  ""),

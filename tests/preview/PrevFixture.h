@@ -93,7 +93,8 @@ protected:
     void Frames(int n, float dt = DT) {
         for (int i = 0; i < n; ++i) engine->Tick(dt);
     }
-    std::size_t Objects() const { return scene->Objects().size(); }
+    // Copies are made at the top level, each one creature with its picture inside.
+    std::size_t Objects() const { return scene->Roots().size(); }
 
     Jellyfish& Jelly() const { return *prev->m_Jellyfish; }
     Turtle& Turt() const { return *prev->m_Turtle; }

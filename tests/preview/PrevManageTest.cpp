@@ -68,8 +68,10 @@ TEST_F(PrevManageTest, TheSceneHoldsHiddenTemplatesAndFifteenHiddenSharksOnThePr
         GameObject& obj = parts.Get(t.name);
         EXPECT_EQ(t.wired, &obj);
         EXPECT_FALSE(obj.ActiveSelf());
-        ASSERT_NE(obj.GetComponent<SpriteRenderer>(), nullptr);
-        EXPECT_EQ(obj.GetComponent<SpriteRenderer>()->SortingLayerName(), "Prev");
+        GameObject* body = obj.FindChild("body");
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(body->GetComponent<SpriteRenderer>(), nullptr);
+        EXPECT_EQ(body->GetComponent<SpriteRenderer>()->SortingLayerName(), "Prev");
         EXPECT_NE(obj.GetComponent<Animator>(), nullptr);
     }
     EXPECT_NE(Wh().m_objWhale, Gold().m_objWhale);

@@ -1,0 +1,159 @@
+// Whole sessions of the game, headless, as a player leaves it running: money is never made or
+// lost between what the reels show, what is counted into the gift and what the operator's
+// accounting books.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/GameSession.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "reels/ReelLine.h"
+#include "reels/ReelManage.h"
+#include "rules/Define.h"
+#include "rules/LineEval.h"
+#include "shell/GameScene.h"
+#include "shell/Main.h"
+#include "shell/Menu.h"
+
+namespace coral {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Dir = fs::temp_directory_path() / ("coral_session_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir);
+        AssetFolder::SetGlobalRoot(TEST_ASSET_DIR);
+        DataFolder::SetGlobalRoot(m_Dir);
+        Main::SetLogging(true);
+    }
+    void TearDown() override { fs::remove_all(m_Dir); }
+
+    fs::path m_Dir;
+};
+
+struct Money {
+    std::int64_t shown = 0;  // what the layouts on screen pay, each time the win is shown
+    std::int64_t spins = 0;
+    nlohmann::json summary;
+};
+
+// Plays `seconds` of game time and adds up, independently of the controller's own books, what
+// every layout pays at the moment it is shown as a win: the reels are read where they stand.
+Money Play(const SessionOptions& options, std::uint64_t seed, double seconds) {
+    RandomSource::Global().Reseed(seed);
+    HeadlessBackend backend(1.0F / 60.0F);
+    Engine engine(backend);
+    RegisterGameScenes(engine);
+    GameSession session(engine, options);
+    EXPECT_TRUE(session.Load("Main"));
+    Money money;
+    LineEval eval;
+    auto last = ReelManage::STATE::IDLE;
+    while (engine.UnscaledTime() < seconds) {
+        session.Frame(1.0F / 60.0F);
+        ReelManage* game = Define::GetGame();
+        if (game == nullptr) continue;
+        if (game->m_State == ReelManage::STATE::REWARD && last != ReelManage::STATE::REWARD) {
+            Layout shown{};
+            for (int k = 0; k < Define::REEL_COUNT; ++k) {
+                EXPECT_TRUE(game->m_Reel[static_cast<std::size_t>(k)]->IsStop());
+                shown[static_cast<std::size_t>(k)] = game->m_Reel[static_cast<std::size_t>(k)]->m_nReelIndex;
+            }
+            money.shown += eval.CalcPoint(shown, game->m_Prob.m_bHalf);
+        }
+        last = game->m_State;
+    }
+    money.summary = session.Summary();
+    return money;
+}
+
+struct Case {
+    int table;
+    int bet;
+    int inserts;
+    double seconds;
+};
+
+class SessionMoney : public GameSessionTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(SessionMoney, GiftAndAccountingGrowByWhatTheReelsShowed) {
+    const Case c = GetParam();
+    SessionOptions options;
+    options.nTable = c.table;
+    options.nBet = c.bet;
+    options.nInsert = c.inserts;
+    options.bAuto = true;
+    const Money m = Play(options, 7U + static_cast<std::uint64_t>(c.bet), c.seconds);
+    const auto& s = m.summary;
+    ASSERT_TRUE(s.contains("points_paid")) << s.dump();
+    EXPECT_EQ(s["errors"], 0) << s.dump();
+    EXPECT_EQ(s["table"], c.table - 1);
+    EXPECT_EQ(s["bet"], c.bet);
+    EXPECT_GT(s["spins"].get<int>(), 50);
+    // A spin that is still being counted when the run ends has shown more than it has paid.
+    const std::int64_t paid = s["points_paid"];
+    const bool counting = s["state"] == "REWARD" || s["state"] == "CALC";
+    if (counting) {
+        EXPECT_LE(paid, m.shown);
+    } else {
+        EXPECT_EQ(paid, m.shown) << s.dump();
+    }
+    EXPECT_EQ(s["gift_growth"], paid);
+    EXPECT_EQ(s["winnings_growth"], paid);
+    EXPECT_EQ(s["accounting"]["credit_in"], c.inserts * c.bet);
+    // Credit is counted in hundreds of points: a spin at 50 takes half of one.
+    const std::int64_t spent = s["credit_spent"];
+    const std::int64_t spins = s["spins"];
+    if (c.bet == 50) {
+        EXPECT_EQ(spent, spins / 2);
+    } else {
+        EXPECT_EQ(spent * 100, spins * c.bet);
+    }
+    EXPECT_EQ(s["credit"].get<std::int64_t>() + spent, c.inserts * c.bet);
+}
+
+// The demo table holds every kind of win in a few hours; the standard one is what a new
+// machine plays.
+INSTANTIATE_TEST_SUITE_P(Tables, SessionMoney,
+                         ::testing::Values(Case{4, 50, 2, 1500.0}, Case{4, 100, 3, 1500.0}, Case{4, 200, 3, 1500.0},
+                                           Case{4, 300, 3, 1500.0}, Case{1, 100, 3, 1200.0}, Case{3, 300, 3, 900.0}),
+                         [](const auto& param) {
+                             return "table" + std::to_string(param.param.table) + "_bet" + std::to_string(param.param.bet);
+                         });
+
+TEST_F(GameSessionTest, SameSeedSameSessionAndSameSaves) {
+    SessionOptions options;
+    options.nInsert = 1;
+    options.bAuto = true;
+    options.nTable = 4;
+    auto run = [&](const fs::path& dir) {
+        fs::create_directories(dir);
+        DataFolder::SetGlobalRoot(dir);
+        Money m = Play(options, 99, 400.0);
+        m.summary.erase("cpu_seconds");
+        m.summary.erase("frame_us");
+        m.summary.erase("memory_bytes");
+        return m.summary;
+    };
+    auto read = [](const fs::path& f) {
+        std::ifstream in(f, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto a = run(m_Dir / "a");
+    const auto b = run(m_Dir / "b");
+    EXPECT_EQ(a, b);
+    for (const char* file : {"info.dat", "menu.json"}) EXPECT_EQ(read(m_Dir / "a" / file), read(m_Dir / "b" / file)) << file;
+}
+
+}  // namespace
+}  // namespace coral
