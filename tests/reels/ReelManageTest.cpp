@@ -9,6 +9,7 @@
 #include "GameFixture.h"
 #include "platform/Input.h"
 #include "platform/SpriteRenderer.h"
+#include "preview/PrevManage.h"
 #include "preview/Submarine.h"
 #include "reward/NumberRender.h"
 #include "reward/RewardManage.h"
@@ -323,6 +324,37 @@ TEST_F(ReelManageTest, AFailedFrameStepIsLoggedAndTheStateStays) {
     EXPECT_TRUE(LogHas(" - THUNDER")) << Main::LogText();
     Frames(10);
     EXPECT_EQ(game->m_State, S::THUNDER);
+}
+
+// ---- spin start ----------------------------------------------------------------------------
+
+TEST_F(ReelManageTest, AFakePreviewStartsOnlyWhenNoScheduledPreviewRuns) {
+    for (const bool scheduledRunning : {false, true}) {
+        SCOPED_TRACE(scheduledRunning);
+        game->m_Prob.m_nCredit = 10;
+        game->m_nFakePrev = -1;
+        game->m_nCurPrev = -1;
+        if (scheduledRunning) {
+            game->m_Prev->Begin(Define::PREV_SHARK, true);
+            game->m_nCurPrev = Define::PREV_SHARK;
+        }
+        // The next entries carry a fake turtle (kind 1), and there is play time for one.
+        for (int i = 0; i < 4; ++i) {
+            ProbManage::Allot& e = game->m_Prob.Entry(game->m_Prob.m_nIndex + i);
+            e = ProbManage::Allot{};
+            e.nFakePrev = 2;
+        }
+        game->m_fPlayTime = 6.5F;
+        const auto turtles = game->Stats().previews[static_cast<std::size_t>(Define::PREV_TURTLE)];
+        Main::ClearLog();
+        game->Begin();
+        EXPECT_EQ(game->m_State, S::START);
+        EXPECT_NEAR(game->m_fPlayTime, 0.5F, 1e-4F);  // one 6-second portion spent
+        EXPECT_EQ(game->Stats().previews[static_cast<std::size_t>(Define::PREV_TURTLE)] - turtles, scheduledRunning ? 0 : 1);
+        EXPECT_EQ(game->m_nFakePrev, scheduledRunning ? -1 : Define::PREV_TURTLE);
+        EXPECT_EQ(LogHas("Fake prev : 1"), !scheduledRunning);
+        RunToIdle();
+    }
 }
 
 // ---- operator menu and buttons --------------------------------------------------------
