@@ -1,23 +1,16 @@
 #include "reward/Dolphin.h"
 
-#include <algorithm>
-
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "reward/CommonEffect.h"
 #include "reward/SoundManage.h"
+#include "rules/Util.h"
 
 namespace coral {
 
 namespace {
-
-// A uniform scale (s, s), s running from begin to end as timer goes from 0 to 1.
-Vec2 ChangeScale(float begin, float end, float timer) {
-    const float s = begin + (end - begin) * std::clamp(timer, 0.0F, 1.0F);
-    return {s, s};
-}
 
 // A leap whose clip is missing would never finish; it counts as landed at once, so a
 // celebration without its art cannot pile up copies.
@@ -80,7 +73,7 @@ void Dolphin::Update(float dt) {
             }
             break;
         case 2:
-            if (joker != nullptr) joker->SetLocalScale(ChangeScale(0.0F, 1.5F, m_fPlayTime * 5.0F));
+            if (joker != nullptr) joker->SetLocalScale(Util::GetChangeScale(0.0F, 1.5F, m_fPlayTime * 5.0F));
             if (m_fPlayTime >= 0.2F) {
                 ++m_nShowCount;
                 if (m_nShowCount == JOKER_COUNT) {
