@@ -16,14 +16,14 @@ class GameObject;
 class Scene;
 
 struct ObjectRow {
-    std::string_view name;          // unique in the whole scene: "Reel2/Sym3"
-    std::string_view parent;        // a name made earlier, "" for the top level
+    std::string_view name{};        // unique in the whole scene: "Reel2/Sym3"
+    std::string_view parent{};      // a name made earlier, "" for the top level
     Vec2 pos{};                     // local position
-    std::string_view art;           // sprite resource path, "" for no sprite
+    std::string_view art{};         // sprite resource path, "" for no sprite
     std::string_view layer = "Default";
     int order = 0;
     bool active = true;
-    std::string_view anim;          // animator controller resource path, "" for none
+    std::string_view anim{};        // animator controller resource path, "" for none
     Vec2 scale{1.0F, 1.0F};
 };
 

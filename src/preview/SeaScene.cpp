@@ -81,10 +81,10 @@ std::vector<ObjectRow> SeaRows(Names& names) {
         // Over the sea and its fish, under the cabinet: the night darkens only the water.
         Art("BG/Night", "BG", {0, -40}, "BG/night", -50),
         // The incoming pictures lie over the shown ones while they fade in.
-        Art("BG/Side0", "BG", {-342, -315}, "BG/side_0", -30),
-        Art("BG/Side1", "BG", {342, -315}, "BG/side_0", -30),
-        Art("BG/Side2", "BG", {-342, -315}, "BG/side_0", -29),
-        Art("BG/Side3", "BG", {342, -315}, "BG/side_0", -29),
+        Art("BG/Side0", "BG", {-340, 130}, "BG/side_0", -30),
+        Art("BG/Side1", "BG", {340, 130}, "BG/side_0", -30),
+        Art("BG/Side2", "BG", {-340, 130}, "BG/side_0", -29),
+        Art("BG/Side3", "BG", {340, 130}, "BG/side_0", -29),
         Node("BG/Fish", "BG"),
         Node("Submarine", ""),
         Hidden(Art("Submarine/Ship", "Submarine", {-900, Submarine::SHIP_Y}, "Sub/submarine", 40)),

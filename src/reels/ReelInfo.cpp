@@ -156,13 +156,24 @@ void ReelManage::ProcInsert() {
 std::array<int, 2> ReelManage::ProcMenu(int type) {
     std::array<int, 2> result{0, 0};
     switch (type) {
-        case 2:
-            result = {m_Prob.m_nCredit, m_Prob.m_Info.m_nGift};
+        case 2: {
+            const std::array<int, 2> taken{m_Prob.m_nCredit, m_Prob.m_Info.m_nGift};
             m_Prob.m_nCredit = 0;
             m_Prob.m_Info.m_nGift = 0;
-            m_Prob.SaveInfo();
+            try {
+                m_Prob.SaveInfo();
+            } catch (const std::exception& e) {
+                // A pay-out that is not on disk has not happened: the next start would bring the
+                // gift back while the operator's books say it was paid. Nothing is paid out.
+                m_Prob.m_nCredit = taken[0];
+                m_Prob.m_Info.m_nGift = taken[1];
+                Main::Log(std::string("pay out refused, the progress could not be saved : ") + e.what());
+                break;
+            }
+            result = taken;
             RefreshMoneyInfo();
             break;
+        }
         case 3:
         case 4:
         case 5:

@@ -390,6 +390,20 @@ TEST_F(ReelManageTest, ProcMenuPaysOutAndSetsTheBetOnlyOnAnEmptyMachine) {
     }
 }
 
+TEST_F(ReelManageTest, APayOutThatCannotBeSavedPaysNothing) {
+    game->m_Prob.m_nCredit = 7;
+    game->m_Prob.m_Info.m_nGift = 1500;
+    std::ofstream(dir.Path() / "plain") << "x";
+    DataFolder::SetGlobalRoot(dir.Path() / "plain" / "away");
+    const auto result = game->ProcMenu(2);
+    DataFolder::SetGlobalRoot(dir.Path());
+    // The operator is told nothing was taken, and the machine still holds it.
+    EXPECT_EQ(result, (std::array<int, 2>{0, 0}));
+    EXPECT_EQ(game->m_Prob.m_nCredit, 7);
+    EXPECT_EQ(game->m_Prob.m_Info.m_nGift, 1500);
+    EXPECT_TRUE(LogHas("pay out refused")) << Main::LogText();
+}
+
 TEST_F(ReelManageTest, ButtonsAreIgnoredWhileTheMenuIsOpen) {
     menu->SetState(Menu::STATE::MENU);
     game->OnButton(0);
