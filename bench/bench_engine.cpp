@@ -2,8 +2,13 @@
 // objects, so that hours of game time run headless in seconds.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "app/DemoScene.h"
 #include "platform/Animator.h"
+#include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
@@ -20,6 +25,15 @@ public:
 
 protected:
     void Update(float dt) override { m_fX += dt; }
+};
+
+// A component that looks the menu up by its tag every frame.
+class AsksForTheMenu : public Component {
+public:
+    const GameObject* m_pFound = nullptr;
+
+protected:
+    void Update(float) override { m_pFound = GetScene().FindWithTag("Menu"); }
 };
 
 struct Bench {
@@ -89,6 +103,93 @@ void BM_FrameOfAnimatedObjects(benchmark::State& state) {
     PerHundred(state, n);
 }
 BENCHMARK(BM_FrameOfAnimatedObjects)->Arg(100)->Arg(1000);
+
+// A scene of the game's Main shape: about 400 objects, 60 components updating every frame,
+// 100 animators of which the 72 reel symbols play a clip that holds one sprite, 14 fish
+// swimming, a few one-shot clips long ended and creature templates hidden; 22 sound
+// channels, two of them looping. The budget is 5 us a frame.
+void BM_MainShapedFrame(benchmark::State& state) {
+    auto still = [](const char* name) {
+        auto ctl = std::make_shared<AnimatorController>();
+        auto clip = std::make_shared<AnimationClip>("IDLE", 1.0F, true);
+        auto sprite = std::make_shared<Sprite>(name, std::vector<std::uint8_t>{}, Vec2{140, 104});
+        clip->AddTrack({"", AnimProperty::SpriteFrame, {{0.0F, 0.0F}, {1.0F, 0.0F}}, {sprite}});
+        ctl->AddState("IDLE", clip);
+        return ctl;
+    };
+    auto swim = std::make_shared<AnimatorController>();
+    {
+        auto clip = std::make_shared<AnimationClip>("swim", 8.0F, true);
+        clip->AddTrack({"", AnimProperty::PosX, {{0.0F, -450.0F}, {8.0F, 450.0F}}, {}});
+        clip->AddTrack({"", AnimProperty::PosY, {{0.0F, 0.0F}, {2.0F, 12.0F}, {4.0F, 0.0F}, {6.0F, -12.0F}, {8.0F, 0.0F}}, {}});
+        clip->AddTrack({"tail", AnimProperty::Rotation, {{0.0F, -10.0F}, {0.25F, 10.0F}, {0.5F, -10.0F}}, {}});
+        swim->AddState("swim", clip);
+    }
+    auto once = std::make_shared<AnimatorController>();
+    {
+        auto clip = std::make_shared<AnimationClip>("PLAY", 0.8F, false);
+        clip->AddTrack({"", AnimProperty::Alpha, {{0.0F, 0.0F}, {0.4F, 1.0F}, {0.8F, 0.0F}}, {}});
+        clip->AddTrack({"", AnimProperty::ScaleX, {{0.0F, 1.0F}, {0.8F, 1.4F}}, {}});
+        once->AddState("PLAY", clip);
+    }
+    std::vector<std::shared_ptr<AnimatorController>> symbols;
+    for (int k = 0; k < 11; ++k) symbols.push_back(still(("Reel/sym_" + std::to_string(k)).c_str()));
+    auto clipSound = std::make_shared<AudioClip>("tone", std::vector<std::int16_t>(22050), 22050, 1);
+    Bench b([&](Scene& s) {
+        int objects = 0;
+        auto make = [&](const char* name, GameObject* parent = nullptr) -> GameObject& {
+            ++objects;
+            return s.CreateObject(name, parent);
+        };
+        GameObject& reels = make("Reels");
+        for (int r = 0; r < 4; ++r) {
+            GameObject& reel = make("Reel", &reels);
+            reel.AddComponent<Drift>();
+            for (int i = 0; i < 18; ++i) {
+                GameObject& sym = make("Sym", &reel);
+                sym.AddComponent<SpriteRenderer>();
+                sym.AddComponent<Animator>(symbols[static_cast<std::size_t>((r * 7 + i) % 11)]);
+            }
+        }
+        GameObject& fish = make("Fish");
+        for (int i = 0; i < 14; ++i) {
+            GameObject& f = make("fish", &fish);
+            f.AddComponent<SpriteRenderer>();
+            make("tail", &f).AddComponent<SpriteRenderer>();
+            f.AddComponent<Animator>(swim);
+        }
+        for (int i = 0; i < 6; ++i) {  // thunder, bubbles, explosions: played once, long over
+            GameObject& o = make("effect");
+            o.AddComponent<SpriteRenderer>();
+            o.AddComponent<Animator>(once);
+        }
+        GameObject& creatures = make("Prev");
+        for (int i = 0; i < 8; ++i) {  // templates and idle creatures, hidden
+            GameObject& c = make("creature", &creatures);
+            c.SetActive(false);
+            c.AddComponent<SpriteRenderer>();
+            c.AddComponent<Animator>(swim);
+            for (int j = 0; j < 5; ++j) make("part", &c).AddComponent<SpriteRenderer>();
+        }
+        GameObject& sound = make("Sound");
+        for (int i = 0; i < 22; ++i) {
+            auto& src = make("channel", &sound).AddComponent<AudioSource>(clipSound);
+            if (i < 2) {
+                src.SetLoop(true);
+                src.Play();
+            }
+        }
+        GameObject& menu = make("Menu");
+        menu.SetTag("Menu");
+        for (int i = 0; i < 4; ++i) make("panel").AddComponent<AsksForTheMenu>();  // as the info panel does
+        for (int i = 0; i < 52; ++i) make("logic").AddComponent<Drift>();
+        while (objects < 400) make("art").AddComponent<SpriteRenderer>();
+    });
+    for (int i = 0; i < 120; ++i) b.engine.Tick(1.0F / 60.0F);  // the one-shot clips end
+    for (auto _ : state) b.engine.Tick(1.0F / 60.0F);
+    state.counters["objects"] = static_cast<double>(b.engine.CurrentScene()->Objects().size());
+}
+BENCHMARK(BM_MainShapedFrame);
 
 // The demonstration scene as a whole, bubbles copied and destroyed included.
 void BM_DemoSceneFrame(benchmark::State& state) {

@@ -67,11 +67,6 @@ int AnimatorController::FindState(std::string_view name) const {
     return -1;
 }
 
-const AnimationClip* AnimatorController::Clip(int state) const {
-    if (state < 0 || static_cast<std::size_t>(state) >= m_listStates.size()) return nullptr;
-    return m_listStates[static_cast<std::size_t>(state)].spClip.get();
-}
-
 const std::string& AnimatorController::StateName(int state) const {
     static const std::string none;
     if (state < 0 || static_cast<std::size_t>(state) >= m_listStates.size()) return none;

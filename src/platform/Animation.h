@@ -76,7 +76,10 @@ public:
     void SetDefaultState(std::string_view name);
     int DefaultState() const { return m_nDefault; }
     int FindState(std::string_view name) const;  // -1 when missing
-    const AnimationClip* Clip(int state) const;
+    const AnimationClip* Clip(int state) const {
+        if (state < 0 || static_cast<std::size_t>(state) >= m_listStates.size()) return nullptr;
+        return m_listStates[static_cast<std::size_t>(state)].spClip.get();
+    }
     const std::string& StateName(int state) const;
     std::size_t StateCount() const { return m_listStates.size(); }
 

@@ -102,9 +102,11 @@ bool Animator::Bind(const AnimationClip& clip) {
 }
 
 void Animator::Pose(const AnimationClip& clip, bool always) {
-    const float t = clip.LocalTime(m_fElapsed);
     const bool rebound = Bind(clip);
-    if (!always && !rebound && m_pPosedClip == &clip && (clip.HoldsStill() || t == m_fPosedTime)) return;
+    const bool posed = !always && !rebound && m_pPosedClip == &clip;
+    if (posed && clip.HoldsStill()) return;
+    const float t = clip.LocalTime(m_fElapsed);
+    if (posed && t == m_fPosedTime) return;  // a clip played once, held at its end
     m_pPosedClip = &clip;
     m_fPosedTime = t;
     for (std::size_t i = 0; i < clip.Tracks().size(); ++i) {

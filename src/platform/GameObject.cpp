@@ -7,9 +7,17 @@
 
 namespace coral {
 
-GameObject::GameObject(Scene& scene, std::string name) : m_pScene(&scene), m_strName(std::move(name)) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : m_pScene(&scene), m_nCreated(++scene.m_nObjectsMade), m_strName(std::move(name)) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::SetTag(std::string tag) {
+    m_strTag = std::move(tag);
+    // The scene looks tags up among the objects ever tagged, not among all of them.
+    auto& tagged = m_pScene->m_listTagged;
+    if (!m_strTag.empty() && std::find(tagged.begin(), tagged.end(), this) == tagged.end()) tagged.push_back(this);
+}
 
 void GameObject::SetName(std::string name) {
     m_strName = std::move(name);

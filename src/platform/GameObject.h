@@ -2,6 +2,7 @@
 // A scene object: a node of the scene tree with a transform, a name and tag, an active flag
 // and the components that give it behaviour and looks. The scene owns every object; game
 // code holds plain pointers, which stay valid until the end of the frame that destroys them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ public:
     const std::string& Name() const { return m_strName; }
     void SetName(std::string name);
     const std::string& Tag() const { return m_strTag; }
-    void SetTag(std::string tag) { m_strTag = std::move(tag); }
+    void SetTag(std::string tag);
     int Layer() const { return m_nLayer; }
     void SetLayer(int layer) { m_nLayer = layer; }
 
@@ -104,6 +105,7 @@ private:
     }
 
     Scene* m_pScene;
+    std::uint64_t m_nCreated;  // creation order in the scene
     std::string m_strName;
     std::string m_strTag;
     int m_nLayer = 0;

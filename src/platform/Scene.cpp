@@ -61,7 +61,7 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
         auto owned = std::make_unique<GameObject>(*this, from.m_strName);
         GameObject& obj = *owned;
         m_listObjects.push_back(std::move(owned));
-        obj.m_strTag = from.m_strTag;
+        if (!from.m_strTag.empty()) obj.SetTag(from.m_strTag);
         obj.m_nLayer = from.m_nLayer;
         obj.m_vecPos = from.m_vecPos;
         obj.m_vecScale = from.m_vecScale;
@@ -94,9 +94,19 @@ void Scene::Destroy(GameObject& object) {
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-    for (const auto& obj : m_listObjects)
-        if (obj->m_strTag == tag && obj->m_bActiveInHierarchy && !obj->m_bDestroyed) return obj.get();
-    return nullptr;
+    // The game asks every frame; only the few tagged objects are looked at, the first made
+    // of those that match wins.
+    if (tag.empty()) {
+        for (const auto& obj : m_listObjects)
+            if (obj->m_strTag.empty() && obj->m_bActiveInHierarchy && !obj->m_bDestroyed) return obj.get();
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    for (GameObject* obj : m_listTagged)
+        if (obj->m_strTag == tag && obj->m_bActiveInHierarchy && !obj->m_bDestroyed &&
+            (found == nullptr || obj->m_nCreated < found->m_nCreated))
+            found = obj;
+    return found;
 }
 
 GameObject* Scene::Find(std::string_view name) const {
@@ -313,6 +323,7 @@ void Scene::FlushDestroyed() {
         for (GameObject* root : batch)
             if (root->m_pParent != nullptr && !root->m_pParent->m_bDestroyed)
                 std::erase(root->m_pParent->m_listChildren, root);
+        std::erase_if(m_listTagged, [](const GameObject* o) { return o->m_bDestroyed; });
         auto dead = [](const Component* c) { return c->m_pObject->m_bDestroyed; };
         std::erase_if(m_listUpdate, dead);
         std::erase_if(m_listAnimation, dead);

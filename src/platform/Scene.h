@@ -123,6 +123,8 @@ private:
     std::vector<Delayed> m_listDelayedNew;
     std::vector<Running> m_listRoutines;
     std::vector<GameObject*> m_listDestroy;
+    std::vector<GameObject*> m_listTagged;  // every object given a tag, in no set order
+    std::uint64_t m_nObjectsMade = 0;
     GameObject* m_pCamera = nullptr;
     Color m_Background{0.0F, 0.0F, 0.0F, 1.0F};
     Vec2 m_vecUiOrigin{};

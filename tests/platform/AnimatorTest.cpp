@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EngineFixture.h"
 #include "platform/Animator.h"
 #include "platform/Scene.h"
@@ -102,6 +104,46 @@ TEST_F(AnimatorTest, SwappingTheControllerShowsItsFirstFrameAtOnce) {
     EXPECT_EQ(flameSprite->GetSprite(), b);
     Frames(1, 0.5F);
     EXPECT_EQ(flameSprite->GetSprite(), a);  // looped round
+}
+
+// The reel's idle symbols hold one sprite: their pose is written when play starts, again
+// whenever something makes it stale, and not in the frames between.
+TEST_F(AnimatorTest, AStillPoseIsWrittenWhenPlayStartsAndWhenTheObjectsChangeNotEveryFrame) {
+    auto sym = std::make_shared<Sprite>("sym", std::vector<std::uint8_t>{}, Vec2{10, 10});
+    auto other = std::make_shared<Sprite>("other", std::vector<std::uint8_t>{}, Vec2{10, 10});
+    auto ctl = std::make_shared<AnimatorController>();
+    auto idle = std::make_shared<AnimationClip>("IDLE", 1.0F, true);
+    idle->AddTrack({"flame", AnimProperty::SpriteFrame, {{0.0F, 0.0F}, {1.0F, 0.0F}}, {sym}});
+    idle->AddTrack({"flame", AnimProperty::Alpha, {{0.0F, 0.5F}}, {}});
+    ctl->AddState("IDLE", idle);
+    ASSERT_TRUE(idle->HoldsStill());
+    anim->SetController(ctl);
+    Frames(1);
+    EXPECT_EQ(flameSprite->GetSprite(), sym);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool bRewritten;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, false},
+        {"played again", [&] { anim->Play("IDLE"); }, true},
+        {"shown again", [&] { obj->SetActive(false); obj->SetActive(true); }, true},
+        {"a child added", [&] { engine.CurrentScene()->CreateObject("spark", obj); }, true},
+        {"another flame took the name", [&] {
+             flame->SetName("old flame");
+             GameObject& fresh = engine.CurrentScene()->CreateObject("flame", obj);
+             flameSprite = &fresh.AddComponent<SpriteRenderer>();
+         }, true},
+    };
+    for (const Step& st : steps) {
+        flameSprite->SetSprite(other);
+        flameSprite->SetAlpha(1.0F);
+        st.act();
+        Frames(2);
+        EXPECT_EQ(flameSprite->GetSprite(), st.bRewritten ? sym : other) << st.name;
+        EXPECT_FLOAT_EQ(flameSprite->GetColor().a, st.bRewritten ? 0.5F : 1.0F) << st.name;
+    }
 }
 
 TEST(AnimatorJson, ReadsStatesTracksAndDefaults) {

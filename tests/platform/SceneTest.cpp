@@ -309,6 +309,29 @@ TEST_F(SceneTest, WorldPositionsComposeParentTranslationRotationAndScale) {
     }
 }
 
+TEST_F(SceneTest, ATagFindsTheFirstMadeLiveObjectCarryingItHoweverLateItWasGiven) {
+    Scene& s = Load();
+    GameObject& first = s.CreateObject("first");
+    GameObject& second = s.CreateObject("second");
+    GameObject& third = s.CreateObject("third");
+    third.SetTag("Menu");
+    second.SetTag("Menu");  // tagged after the third, made before it
+    EXPECT_EQ(s.FindWithTag("Menu"), &second);
+    first.SetTag("Menu");
+    EXPECT_EQ(s.FindWithTag("Menu"), &first);
+    first.SetActive(false);
+    EXPECT_EQ(s.FindWithTag("Menu"), &second);
+    second.SetTag("GameManage");  // retagged: no longer found under the old tag
+    EXPECT_EQ(s.FindWithTag("Menu"), &third);
+    EXPECT_EQ(s.FindWithTag("GameManage"), &second);
+    s.Destroy(third);
+    EXPECT_EQ(s.FindWithTag("Menu"), nullptr);
+    Frames(1);
+    EXPECT_EQ(s.FindWithTag("Menu"), nullptr);
+    first.SetActive(true);
+    EXPECT_EQ(s.FindWithTag("Menu"), &first);
+}
+
 class Plain : public Component {};
 
 TEST_F(SceneTest, ACopyOfAHiddenTemplateCarriesItsSpriteAnimationAndChildren) {
