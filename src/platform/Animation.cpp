@@ -48,6 +48,9 @@ void AnimationClip::AddTrack(AnimTrack track) {
 float AnimationClip::LocalTime(float elapsed) const {
     if (m_fLength <= 0.0F) return 0.0F;
     if (!m_bLoop) return std::clamp(elapsed, 0.0F, m_fLength);
+    // The first two rounds need no division: both answers are exactly what fmod gives.
+    if (elapsed >= 0.0F && elapsed < m_fLength) return elapsed;
+    if (elapsed >= m_fLength && elapsed < 2.0F * m_fLength) return elapsed - m_fLength;
     const float t = std::fmod(elapsed, m_fLength);
     return t < 0.0F ? t + m_fLength : t;
 }

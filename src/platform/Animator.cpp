@@ -89,14 +89,23 @@ bool Animator::Bind(const AnimationClip& clip) {
     m_pBoundClip = &clip;
     m_nBoundRevision = revision;
     GameObject& self = Object();
-    m_listBind.assign(clip.Tracks().size(), Binding{});
+    auto lookUp = [](GameObject* target) {
+        Binding b;
+        b.pTarget = target;
+        if (target == nullptr) return b;
+        b.pRenderer = target->GetComponent<Renderer>();
+        b.pSprite = target->GetComponent<SpriteRenderer>();
+        return b;
+    };
+    if (!m_bSelfBound || m_nSelfRevision != revision) {
+        m_Self = lookUp(&self);
+        m_nSelfRevision = revision;
+        m_bSelfBound = true;
+    }
+    m_listBind.resize(clip.Tracks().size());
     for (std::size_t i = 0; i < clip.Tracks().size(); ++i) {
         const AnimTrack& track = clip.Tracks()[i];
-        Binding& b = m_listBind[i];
-        b.pTarget = track.strPath.empty() ? &self : self.FindPath(track.strPath);
-        if (b.pTarget == nullptr) continue;
-        b.pRenderer = b.pTarget->GetComponent<Renderer>();
-        b.pSprite = b.pTarget->GetComponent<SpriteRenderer>();
+        m_listBind[i] = track.strPath.empty() ? m_Self : lookUp(self.FindPath(track.strPath));
     }
     return true;
 }

@@ -88,6 +88,11 @@ private:
     std::vector<Binding> m_listBind;
     const AnimationClip* m_pBoundClip = nullptr;
     std::uint64_t m_nBoundRevision = 0;
+    // The object's own looks, kept across clips: the reels swap their symbols' controllers
+    // every frame while they spin.
+    Binding m_Self;
+    std::uint64_t m_nSelfRevision = 0;
+    bool m_bSelfBound = false;
     const AnimationClip* m_pPosedClip = nullptr;  // nullptr: the pose is not written yet
     float m_fPosedTime = 0.0F;
 };
