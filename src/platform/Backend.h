@@ -24,6 +24,8 @@ public:
     // Makes ready what drawing these images will need (textures at the sizes given), so
     // that a scene's first frames do not stall on it. Called while a scene loads.
     virtual void Prepare(std::span<const SpriteUse> /*uses*/) {}
+    // False for a back end that draws nothing: loading then spends no frames on images.
+    virtual bool PreparesImages() const { return false; }
     virtual AudioOutput* Audio() { return nullptr; }  // nullptr: the game runs silent
     virtual void ApplyScreen(const Screen& /*screen*/) {}
     virtual void SetTextInput(bool /*on*/) {}

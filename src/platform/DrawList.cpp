@@ -136,7 +136,9 @@ void CollectUses(GameObject& obj, const Affine2& parent, const ScaleOverrides& o
                 if (clip == nullptr) continue;
                 for (const AnimTrack& t : clip->Tracks()) {
                     if (t.eProperty != AnimProperty::SpriteFrame || t.listSprites.empty()) continue;
-                    const Affine2 at = TrackWorld(obj, parent, *clip, t.strPath, overrides);
+                    // Another state starts from the objects as they stand, not from the default's pose.
+                    const bool first = static_cast<int>(s) == ctl.DefaultState();
+                    const Affine2 at = TrackWorld(obj, parent, *clip, t.strPath, first ? overrides : ScaleOverrides{});
                     for (const auto& sprite : t.listSprites)
                         if (sprite) uses.Add(sprite, Stretch(at, sprite->Size()));
                 }

@@ -63,8 +63,7 @@ void Engine::SwapScene(std::unique_ptr<Scene> next) {
     m_upScene = std::move(next);
     m_upScene->Activate();
     // What the creation steps loaded too; images made ready before cost nothing here.
-    const auto uses = CollectSpriteUses(*m_upScene, &m_Resources);
-    m_pBackend->Prepare(uses);
+    if (m_pBackend->PreparesImages()) m_pBackend->Prepare(CollectSpriteUses(*m_upScene, &m_Resources));
 }
 
 void Engine::StepLoader() {
@@ -83,8 +82,10 @@ void Engine::StepLoader() {
         load.m_bBuilt = true;
         // Counted now so that the progress never runs backwards; the builder's own steps
         // may still add images, so the list itself is taken once they are done.
-        const std::size_t images = CollectSpriteUses(*load.m_upScene, &m_Resources).size();
-        load.m_nPrepareSteps = (images + PREPARE_PER_STEP - 1) / PREPARE_PER_STEP;
+        if (m_pBackend->PreparesImages()) {
+            const std::size_t images = CollectSpriteUses(*load.m_upScene, &m_Resources).size();
+            load.m_nPrepareSteps = (images + PREPARE_PER_STEP - 1) / PREPARE_PER_STEP;
+        }
     } else if (load.m_nNext < steps) {
         load.m_Steps.m_listSteps[load.m_nNext++]();
     } else if (load.m_nPrepared < load.m_nPrepareSteps) {

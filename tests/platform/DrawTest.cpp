@@ -4,6 +4,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/ClipRect.h"
 #include "platform/DrawList.h"
@@ -51,6 +52,62 @@ TEST_F(DrawTest, AClipHoldsForItsObjectAndEverythingUnderItAndNestedClipsInterse
         ASSERT_TRUE(clips.count(c.name)) << c.name;
         EXPECT_EQ(clips[c.name], c.clip) << c.name;
     }
+}
+
+// What a scene is going to draw, and how large, before it has drawn anything.
+TEST_F(DrawTest, TheImagesOfASceneAreListedOnceAtTheSizeOfTheirFirstPose) {
+    auto art = [](const char* name) { return std::make_shared<Sprite>(name, std::vector<std::uint8_t>{}, Vec2{100, 50}); };
+    auto sea = art("sea"), symbol = art("symbol"), win = art("win"), bubble = art("bubble");
+    auto ctl = std::make_shared<AnimatorController>();
+    auto rise = std::make_shared<AnimationClip>("rise", 2.0F, false);
+    rise->AddTrack({"body", AnimProperty::ScaleX, {{0.0F, 0.5F}, {2.0F, 1.2F}}, {}});
+    rise->AddTrack({"body", AnimProperty::ScaleY, {{0.5F, 0.25F}}, {}});
+    ctl->AddState("rise", rise);
+    auto bingo = std::make_shared<AnimationClip>("PLAY", 0.8F, false);
+    bingo->AddTrack({"body", AnimProperty::SpriteFrame, {{0.0F, 0.0F}, {0.4F, 1.0F}}, {win, symbol}});
+    bingo->AddTrack({"", AnimProperty::ScaleX, {{0.0F, 3.0F}, {0.8F, 1.0F}}, {}});
+    ctl->AddState("PLAY", bingo);
+    Scene& s = Load([&](Scene& sc) {
+        GameObject& big = sc.CreateObject("big");
+        big.SetLocalScale(Vec2{2.0F, -2.0F});  // a mirrored parent still draws at its size
+        big.AddComponent<SpriteRenderer>(sea);
+        GameObject& again = sc.CreateObject("sea again", &big);
+        again.SetLocalScale(Vec2{2.0F, 2.0F});
+        again.AddComponent<SpriteRenderer>(sea);
+        GameObject& tmpl = sc.CreateObject("template");
+        tmpl.SetActive(false);  // hidden templates are shown later
+        GameObject& body = sc.CreateObject("body", &tmpl);
+        body.AddComponent<SpriteRenderer>(bubble);
+        tmpl.AddComponent<Animator>(ctl);
+        sc.CreateObject("reel").AddComponent<SpriteRenderer>(symbol);
+    });
+    std::map<std::string, Vec2> sizes;
+    for (const SpriteUse& use : CollectSpriteUses(s)) {
+        EXPECT_EQ(sizes.count(use.spSprite->Path()), 0U) << use.spSprite->Path() << " listed twice";
+        sizes[use.spSprite->Path()] = use.size;
+    }
+    const struct {
+        const char* name;
+        Vec2 size;
+    } cases[] = {
+        {"sea", {400, 200}},      // the larger of its two uses: scaled 2 under the parent's 2
+        {"bubble", {50, 12.5F}},  // the default state's first pose: 0.5 wide, and 0.25 held before its key
+        {"win", {300, 50}},       // a frame of another state, in that state's first pose (scale 3)
+        {"symbol", {300, 50}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(sizes.count(c.name)) << c.name;
+        EXPECT_FLOAT_EQ(sizes[c.name].x, c.size.x) << c.name;
+        EXPECT_FLOAT_EQ(sizes[c.name].y, c.size.y) << c.name;
+    }
+    EXPECT_EQ(sizes.size(), 4U);
+    // Images loaded but on no renderer yet (a digit set) follow at their own size.
+    auto square = engine.GetResources().LoadSprite("art/square");
+    ASSERT_NE(square, nullptr);
+    const auto withCache = CollectSpriteUses(s, &engine.GetResources());
+    ASSERT_EQ(withCache.size(), 5U);
+    EXPECT_EQ(withCache.back().spSprite, square);
+    EXPECT_EQ(withCache.back().size, square->Size());
 }
 
 TEST_F(DrawTest, UiButtonsAreTappedFromTheUiOriginWhereverTheCameraIs) {

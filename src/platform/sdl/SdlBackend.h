@@ -37,6 +37,7 @@ public:
     float FrameTime() override;
     void Render(Engine& engine) override;
     void Prepare(std::span<const SpriteUse> uses) override;
+    bool PreparesImages() const override { return true; }
     // Images rasterised so far: after a scene has loaded, drawing it should add none.
     std::size_t ImagesRasterised() const;
     AudioOutput* Audio() override;
