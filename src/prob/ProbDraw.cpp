@@ -1,6 +1,7 @@
 // The walk over the schedule, spin by spin, and the paying out of a big win over many spins.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -95,8 +96,12 @@ const ProbManage::Allot& ProbManage::GetAllot(int prob, float time, int& count) 
             m_stResult = GetCloseLowAllot(e->nPoint / 2);
             e = &m_stResult;
         } else if (e->nType >= 1) {
-            // The record itself: every slot it stands in pays half from now on.
-            e->nPoint /= 2;
+            // The record itself: every slot it stands in pays half from now on. A pool record
+            // met again in another slot is the same win, already halved.
+            const auto record = e - m_Records.data();
+            const bool pool = record >= 0 && record < static_cast<std::ptrdiff_t>(m_bHalvedPool.size());
+            if (!pool || !m_bHalvedPool[static_cast<std::size_t>(record)]) e->nPoint /= 2;
+            if (pool) m_bHalvedPool[static_cast<std::size_t>(record)] = true;
         }
         if (Main::IsLogging())
             LogLine("50bet later point(", e->nPoint, ") allot(", e->nAllot, ") type(", e->nType, ")");

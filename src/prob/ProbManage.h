@@ -376,6 +376,9 @@ private:
     std::vector<std::uint64_t> m_ThunderMarks;  // those that may hold a low win the thunder pass looks at
     std::vector<std::uint64_t> m_PointBits;  // scratch of the balancing, kept for its capacity
     bool m_bBGWarned = false;  // the day/night guard has spoken for this schedule
+    // Pool records halved for the 50 bet, one flag each: a pool record stands in many slots,
+    // and each of them is the same win, halved once.
+    std::vector<bool> m_bHalvedPool;
     std::int64_t m_nBuilds = 0;
     Allot m_stResult;  // the record GetAllot hands out when it is not a schedule record
 };

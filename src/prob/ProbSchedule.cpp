@@ -194,6 +194,7 @@ void ProbManage::ClearSchedule() {
     m_Marks.clear();
     m_BigMarks.clear();
     m_ThunderMarks.clear();
+    m_bHalvedPool.clear();
     m_nPoolRecords = 0;
 }
 
@@ -349,6 +350,7 @@ void ProbManage::Make() {
     std::iota(m_listBigBingo.begin(), m_listBigBingo.end(), 0U);
     m_FreeRecords.clear();
     m_FreeRecords.reserve(pool);
+    m_bHalvedPool.assign(pool, false);
     m_bForcePattern.assign(window >= 1 ? Z(n / window) : 0, false);
 
     {

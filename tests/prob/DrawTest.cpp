@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <vector>
@@ -105,6 +106,58 @@ TEST(GetAllot, FiftyBetHalvesBigWinsInPlaceAndSwapsBigLowWins) {
     EXPECT_LE(std::abs(r.nPoint - 5000), 1000);
     EXPECT_EQ(r.nThunder, 0);
     EXPECT_EQ(e->Entry(1).nPoint, 10000);
+}
+
+// A win that balancing put into three slots: one pool record, one type-7 star win of 20000.
+Table ThreeSlotStarTable() {
+    Table t;
+    t.m_nTotal = 1;
+    t.m_nForceMoney = 1;
+    t.m_nForcePer = 0;
+    t.m_nForceProb = 600;  // 60000 over 100 entries: the one win, three times
+    t.m_nThunderMoney = 1;
+    t.m_nThunderCount = 0;
+    t.m_nNightMoney = 1;
+    t.m_nTurtleMoney = 1;
+    t.m_nTurtleCount = 1;
+    t.m_nJellyfishMoney = 1;
+    t.m_nJeelyfishCount = 1;
+    t.m_nSetting[6][0] = 1;
+    t.m_nSetting[6][5] = 1;
+    return t;
+}
+
+// At the 50 bet each slot of a shared record is the same win, halved once: every one of its
+// sequences pays what it owes, and nothing owed ever goes below zero.
+TEST(GetAllot, FiftyBetHalvesASharedRecordOnce) {
+    Main::SetLogging(false);
+    Seeded e({ThreeSlotStarTable()}, 0, 3);
+    e->Make();
+    e->m_Info.m_nBet = 50;
+    ASSERT_EQ(e->m_listBigBingo.size(), 1U);
+    const std::uint32_t record = e->m_listBigBingo[0];
+    int slots = 0;
+    for (int i = 0; i < e->ScheduleLength(); ++i) slots += e->m_listAllot[static_cast<std::size_t>(i)] == record;
+    ASSERT_EQ(slots, 3);
+
+    std::vector<std::int64_t> paidPerWin;
+    std::int32_t lowest = 0;
+    int count = 0;
+    for (int spin = 0; spin < 400 && e->Builds() == 1; ++spin) {
+        const Allot r = e->GetAllot(0, 6.0F, count);
+        if (!e->m_bEvent && r.nType == 0) continue;
+        ASSERT_EQ(e->m_Info.m_nBingoMoney, 10000);  // half the star win's 20000
+        std::int64_t paid = e->m_bHalf ? r.nPoint / 2 : r.nPoint;
+        lowest = std::min(lowest, e->m_Info.m_nBingoMoney);
+        Payments rest = PayOut(*e);
+        paid += rest.paid;
+        lowest = std::min(lowest, e->m_Info.m_nBingoMoney);
+        paidPerWin.push_back(paid);
+        EXPECT_EQ(e->m_Records[record].nPoint, 10000);  // the record every slot stands for
+    }
+    Main::SetLogging(true);
+    EXPECT_EQ(paidPerWin, (std::vector<std::int64_t>{10000, 10000, 10000}));
+    EXPECT_EQ(lowest, 0);
 }
 
 TEST(WinSequence, PaymentsLayOutEachHit) {
