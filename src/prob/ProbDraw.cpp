@@ -137,6 +137,7 @@ void ProbManage::SetEvent(const Allot& a) {
     m_listTurn.clear();
     m_listRepeatTurn.clear();
     m_stCurAllot = a;
+    m_bHalfBingo = m_Info.m_nBet == 50;
     SetBingoMoney(m_stCurAllot);
     const Allot& cur = m_stCurAllot;
     if (cur.nSurp == 1) return;
@@ -293,7 +294,7 @@ ProbManage::Allot ProbManage::ProcEvent() {
             SetBingoTurn();
             m_listBingoMoney.pop_front();
             const bool lastOfHit = m_listBingoMoney.empty() || m_listBingoMoney.front() == 0;
-            if (lastOfHit && m_Info.m_nBet == 50 && r.nType >= 7 && r.nType <= 10) m_bHalf = true;
+            if (lastOfHit && m_bHalfBingo && r.nType >= 7 && r.nType <= 10) m_bHalf = true;
             m_Info.m_nBingoMoney -= m_bHalf ? r.nPoint / 2 : r.nPoint;
             SetPrevInBingoInfo();
             m_nBingoInPrevTurtleJellyFishTurn = Random().Range(3, 11);

@@ -230,6 +230,9 @@ public:
     bool m_bForceNight = false;
     bool m_bHalf = false;
     bool m_bEnableMissile = false;
+    // The running win pays its star and target hands at half: decided at the bet it was drawn
+    // at, so that a bet changed in the middle of it changes none of its payments.
+    bool m_bHalfBingo = false;
     std::deque<int> m_listRepeatTurn;
 
     std::deque<int> m_listPrev;

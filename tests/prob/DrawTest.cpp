@@ -160,6 +160,36 @@ TEST(GetAllot, FiftyBetHalvesASharedRecordOnce) {
     EXPECT_EQ(lowest, 0);
 }
 
+// Whether a win's star and target hands pay half is decided when the win begins: a bet changed
+// between its hits (possible once the operator has paid out) changes none of its payments.
+TEST(WinSequence, ABetChangedMidWinKeepsItsHalfPayDecision) {
+    struct Case {
+        int drawnAt, switchedTo;
+        std::int64_t owed;
+    };
+    Main::SetLogging(false);
+    for (Case c : {Case{100, 50, 60000}, Case{50, 100, 30000}, Case{100, 100, 60000}, Case{50, 50, 30000}}) {
+        SCOPED_TRACE(::testing::Message() << c.drawnAt << " -> " << c.switchedTo);
+        Seeded e = BlankSchedule(10);
+        e->m_Info.m_nBet = c.drawnAt;
+        e->Entry(0) = Allot{7, 20000, 3, 1, 0, 0};  // three star hits, no lead-in
+        int count = 0;
+        Allot r = e->GetAllot(0, 6.0F, count);
+        ASSERT_EQ(r.nType, 7);
+        std::int64_t paid = e->m_bHalf ? r.nPoint / 2 : r.nPoint;
+        EXPECT_EQ(e->m_Info.m_nBingoMoney + paid, c.owed);
+        e->ChangeBet(c.switchedTo);
+        Payments rest = PayOut(*e);
+        paid += rest.paid;
+        EXPECT_FALSE(e->m_bEvent);
+        EXPECT_EQ(paid, c.owed);
+        EXPECT_EQ(e->m_Info.m_nBingoMoney, 0);
+        ASSERT_EQ(rest.halved.size(), 2U);
+        for (bool h : rest.halved) EXPECT_EQ(h, c.drawnAt == 50);
+    }
+    Main::SetLogging(true);
+}
+
 TEST(WinSequence, PaymentsLayOutEachHit) {
     Seeded e = BlankSchedule(1);
     e->SetBingoMoney(ProbManage::GetAllot(3, 2, 0));
