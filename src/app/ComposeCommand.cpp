@@ -70,6 +70,7 @@ struct ComposeReport {
     std::int64_t tryOverSpins = 0, tryOverLines = 0;
     std::int64_t tryOver2Spins = 0;
     std::int64_t tryOver3Spins = 0, tryOver3Lines = 0;
+    std::int64_t paidLaterSpins = 0, paidLaterPoints = 0;  // pieces not shown, handed out again
 
     std::int64_t thunderAsked = 0, thunderSet = 0;
     std::int64_t submarineAsked = 0, submarineSet = 0;
@@ -269,7 +270,19 @@ ComposeReport Run(const ComposeOptions& o) {
 
         const int paid = compose.m_nResultPoint;
         const int expected = (half && scheduled.nPoint >= 5000) ? scheduled.nPoint / 2 : scheduled.nPoint;
-        r.scheduledPoints += expected;
+        // A payout piece the reels could not show goes back to the win, as the spin controller
+        // gives it back, and is handed out again later: counted once, when it is.
+        int returned = 0;
+        if (scheduled.nType == 0 && paid < scheduled.nPoint) {
+            const std::int32_t owedBefore = engine.m_Info.m_nBingoMoney;
+            engine.ReturnBingoMoney(scheduled.nPoint - paid);
+            returned = engine.m_Info.m_nBingoMoney - owedBefore;
+            if (returned > 0) {
+                ++r.paidLaterSpins;
+                r.paidLaterPoints += returned;
+            }
+        }
+        r.scheduledPoints += expected - returned;
         r.paidPoints += paid;
         const bool shownAsPaid = check.CalcPoint(compose.m_nReelResult, half) == paid;
 
@@ -352,6 +365,7 @@ nlohmann::ordered_json ToJson(const ComposeReport& r) {
     j["try_over"] = {{"low", {{"spins", r.tryOverSpins}, {"lines", r.tryOverLines}}},
                      {"teaser", {{"spins", r.tryOver2Spins}, {"lines", r.tryOver2Spins}}},
                      {"point", {{"spins", r.tryOver3Spins}, {"lines", r.tryOver3Lines}}}};
+    j["paid_later"] = {{"spins", r.paidLaterSpins}, {"points", r.paidLaterPoints}};
     j["thunder"] = {{"asked", r.thunderAsked}, {"prepared", r.thunderSet}};
     j["submarine"] = {{"asked", r.submarineAsked}, {"prepared", r.submarineSet}};
     j["first_stop_pays"] = {{"spins", r.firstStopPays}, {"points", r.firstStopPoints}};
@@ -382,7 +396,7 @@ void PrintText(const ComposeReport& r, std::ostream& out) {
         {TEASER, "teaser layout (100 points on a blank)"},
         {TEASER_GAVE_UP, "teaser search gave up (try over2)"},
         {LOW_FALLBACK, "low hand shown as a sea squirt (try over)"},
-        {POINT_FALLBACK, "blank target given up (try over3)"},
+        {POINT_FALLBACK, "payout piece not shown (try over3), paid later"},
         {UNEXPLAINED, "UNEXPLAINED"}};
     for (auto [key, text] : reasons) {
         auto it = r.mismatches.find(key);
@@ -397,6 +411,9 @@ void PrintText(const ComposeReport& r, std::ostream& out) {
                   static_cast<long long>(r.tryOverSpins), static_cast<long long>(r.tryOverLines),
                   static_cast<long long>(r.tryOver2Spins), static_cast<long long>(r.tryOver3Spins),
                   static_cast<long long>(r.tryOver3Lines));
+    out << line;
+    std::snprintf(line, sizeof line, "pieces the reels could not show, paid later in their win: %lld (%lld points)\n",
+                  static_cast<long long>(r.paidLaterSpins), static_cast<long long>(r.paidLaterPoints));
     out << line;
     std::snprintf(line, sizeof line, "thunder: %lld asked, %lld prepared; submarine: %lld asked, %lld prepared\n",
                   static_cast<long long>(r.thunderAsked), static_cast<long long>(r.thunderSet),

@@ -56,6 +56,7 @@ const ProbManage::Allot& ProbManage::GetAllot(int prob, float time, int& count) 
     m_bForceNight = false;
     m_bHalf = false;
     m_bEnableMissile = false;
+    m_nLastPiece = 0;
     count = 0;
     if (m_bEvent) {
         m_stResult = ProcEvent();
@@ -273,6 +274,7 @@ ProbManage::Allot ProbManage::ProcEvent() {
                 r.nType = 0;
                 SetBingoTurn();
                 m_Info.m_nBingoMoney -= v;
+                m_nLastPiece = v;
             } else {
                 if (Main::IsLogging()) LogLine("bingo give end : ", m_nBingoGiveTurnCount);
                 m_bBeginBingo = false;
@@ -311,6 +313,23 @@ ProbManage::Allot ProbManage::ProcEvent() {
                       m_nBingoTurn, ", count", static_cast<long long>(m_listBingoMoney.size()), "), result(", r.nPoint,
                       "-", r.nType, ")");
     return r;
+}
+
+void ProbManage::ReturnBingoMoney(int point) {
+    if (point <= 0 || point > m_nLastPiece) return;
+    m_nLastPiece -= point;
+    m_Info.m_nBingoMoney += point;
+    // Next in line, within the hit it belongs to; the wait before it is the one already drawn.
+    m_listBingoMoney.push_front(point);
+    if (!m_bEvent) {
+        // It was the win's last payment: the win is not paid until it is shown. The teasers
+        // that follow a win are drawn again when it ends.
+        m_bEvent = true;
+        m_bBeginBingo = true;
+        m_bRepeat = false;
+        m_listRepeatTurn.clear();
+    }
+    if (Main::IsLogging()) LogLine("bingo again : ", point);
 }
 
 void ProbManage::SetRepeatTurn() {

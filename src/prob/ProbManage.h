@@ -164,6 +164,10 @@ public:
     void SetBingoTurn(int point, int total, int count);
     void SetBingoTurn();
     Allot ProcEvent();
+    // The spin could not show `point` of the payout piece it was handed (its layout search gave
+    // up): the running win pays it again later, and the win that this piece ended goes on for
+    // it. Anything beyond this spin's piece is ignored.
+    void ReturnBingoMoney(int point);
     void SetRepeatTurn();
     void ProcMove(int count);
     void MoveToBingo(int type);
@@ -233,6 +237,7 @@ public:
     // The running win pays its star and target hands at half: decided at the bet it was drawn
     // at, so that a bet changed in the middle of it changes none of its payments.
     bool m_bHalfBingo = false;
+    std::int32_t m_nLastPiece = 0;  // the payout piece this spin was handed, still to be shown
     std::deque<int> m_listRepeatTurn;
 
     std::deque<int> m_listPrev;

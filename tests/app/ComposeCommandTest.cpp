@@ -25,6 +25,8 @@ void ExpectOnlyAllowedMismatches(const nlohmann::json& j, const std::string& wha
     EXPECT_EQ(j["exact"].get<std::int64_t>() + sum, j["spins"].get<std::int64_t>()) << what;
     EXPECT_LE(j["mismatches"]["low_fallback"].get<std::int64_t>(), j["try_over"]["low"]["spins"].get<std::int64_t>());
     EXPECT_LE(j["mismatches"]["point_fallback"].get<std::int64_t>(), j["try_over"]["point"]["spins"].get<std::int64_t>());
+    // A payout piece the reels could not show is given back to its win, never lost.
+    EXPECT_EQ(j["paid_later"]["spins"], j["mismatches"]["point_fallback"]) << what;
 }
 
 TEST(ComposeCommand, ComposesEveryOutcomeOfAScheduleWithItsPoints) {

@@ -190,6 +190,65 @@ TEST(WinSequence, ABetChangedMidWinKeepsItsHalfPayDecision) {
     Main::SetLogging(true);
 }
 
+// A payout piece the reels could not show is handed out again later in the same win, also
+// when it was the win's last payment; the win pays its points exactly, and only what this
+// spin was handed can come back.
+TEST(WinSequence, APieceTheReelsCouldNotShowIsPaidLater) {
+    enum class Fail { NONE, FIRST_PIECE, LAST_PIECE, EVERY_PIECE_ONCE, MORE_THAN_HANDED, FIRST_PAYMENT };
+    Main::SetLogging(false);
+    for (Fail fail : {Fail::NONE, Fail::FIRST_PIECE, Fail::LAST_PIECE, Fail::EVERY_PIECE_ONCE, Fail::MORE_THAN_HANDED,
+                      Fail::FIRST_PAYMENT}) {
+        SCOPED_TRACE(static_cast<int>(fail));
+        Seeded e = BlankSchedule(1, 13);
+        e->SetEvent(ProbManage::GetAllot(5, 2, 1));  // two seven hits of 50000: 20000 and pieces of 30000 each
+        const std::int64_t owed = e->m_Info.m_nBingoMoney;
+        ASSERT_EQ(owed, 100000);
+        std::int64_t paid = 0;
+        int pieces = 0, returned = 0;
+        int count = 0;
+        for (int spin = 0; spin < 2000 && e->m_bEvent; ++spin) {
+            const Allot r = e->GetAllot(0, 6.0F, count);
+            const bool piece = r.nType == 0 && r.nPoint > 0;
+            const bool last = !e->m_bEvent;
+            int unshown = 0;
+            if (piece) {
+                ++pieces;
+                if ((fail == Fail::FIRST_PIECE && pieces == 1) || (fail == Fail::LAST_PIECE && last && returned == 0) ||
+                    (fail == Fail::EVERY_PIECE_ONCE && pieces % 2 == 1))
+                    unshown = r.nPoint;
+            }
+            // More than this spin's piece, or anything of a first payment (a hand is always
+            // shown), comes back as nothing.
+            const std::int32_t before = e->m_Info.m_nBingoMoney;
+            if (fail == Fail::MORE_THAN_HANDED && piece) e->ReturnBingoMoney(r.nPoint + 500);
+            if (fail == Fail::FIRST_PAYMENT && r.nType != 0) e->ReturnBingoMoney(r.nPoint);
+            EXPECT_EQ(e->m_Info.m_nBingoMoney, before);
+            if (unshown > 0) {
+                e->ReturnBingoMoney(unshown);
+                e->ReturnBingoMoney(unshown);  // a second call for the same spin is ignored
+                ++returned;
+                EXPECT_TRUE(e->m_bEvent);
+                EXPECT_EQ(e->m_listBingoMoney.front(), unshown);
+                EXPECT_TRUE(e->m_listRepeatTurn.empty());
+            }
+            paid += (e->m_bHalf ? r.nPoint / 2 : r.nPoint) - unshown;
+            e->ProcPrev();
+            e->GetBingoNight(0);
+            e->GetPrevInBingo();
+        }
+        EXPECT_FALSE(e->m_bEvent);
+        EXPECT_EQ(paid, owed);
+        EXPECT_EQ(e->m_Info.m_nBingoMoney, 0);
+        EXPECT_FALSE(e->m_listRepeatTurn.empty());  // the teasers after the win come once it is paid
+        if (fail == Fail::NONE || fail == Fail::MORE_THAN_HANDED || fail == Fail::FIRST_PAYMENT) {
+            EXPECT_EQ(returned, 0);
+        } else {
+            EXPECT_GE(returned, 1);
+        }
+    }
+    Main::SetLogging(true);
+}
+
 TEST(WinSequence, PaymentsLayOutEachHit) {
     Seeded e = BlankSchedule(1);
     e->SetBingoMoney(ProbManage::GetAllot(3, 2, 0));
