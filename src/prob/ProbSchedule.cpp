@@ -301,7 +301,12 @@ void ProbManage::Make() {
         for (int r = 0; r < 10; ++r) {
             const auto& row = t.m_nSetting[r];
             int count = row[5];
-            if (count <= 0) continue;
+            if (count <= 0) {
+                // The bag is filled for every row, a row without wins too: what the rows after
+                // it draw depends on it.
+                pack.Init(row[0], row[1], row[2], row[3], row[4], 0);
+                continue;
+            }
             std::int64_t weights = 0;
             for (int c = 0; c < 5; ++c) weights += std::max(row[c], 0);
             if (weights <= 0 || weights > MAX_BAG) {

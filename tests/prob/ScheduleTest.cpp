@@ -49,6 +49,34 @@ TEST(RandomPack, DrawsHitCountsFromTheWeightedBag) {
     EXPECT_TRUE(pack.Init(0, 0, 0, 0, 0, 3).empty());
 }
 
+// The bag of hit counts is filled for every big-win row in turn, a row without wins too: the
+// hits of every later row are the ones that order of draws gives.
+TEST(RandomPack, EveryRowFillsTheBagAlsoOneWithoutWins) {
+    const Seeded blank = BlankSchedule(10);
+    Table t = *blank.prob->m_Prob[0];
+    t.m_nSetting[0][0] = 2;  // weights but no wins
+    t.m_nSetting[0][1] = 3;
+    t.m_nSetting[0][4] = 1;
+    t.m_nSetting[3][5] = 0;  // no weights, no wins
+    for (int r : {6, 9}) {
+        for (int c = 0; c < 5; ++c) t.m_nSetting[r][c] = c + 1;
+        t.m_nSetting[r][5] = 40;
+    }
+    Seeded e({t}, 0, 17);
+    e->Make();
+
+    RandomSource replay(17);
+    ProbManage::RandomPack pack(replay);
+    std::vector<int> hits;
+    for (const auto& row : t.m_nSetting) {
+        const auto drawn = pack.Init(row[0], row[1], row[2], row[3], row[4], row[5]);
+        hits.insert(hits.end(), drawn.begin(), drawn.end());
+    }
+    std::vector<int> pool;
+    for (std::uint32_t r : e->m_listBigBingo) pool.push_back(e->m_Records[r].nAllot);
+    EXPECT_EQ(pool, hits);
+}
+
 TEST(ScheduleLow, EachGridCellMakesItsHandSpreadOverTheSchedule) {
     Seeded e = BlankSchedule(10);
     Table& t = *e->m_Prob[0];
