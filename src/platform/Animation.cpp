@@ -19,11 +19,6 @@ float AnimTrack::Sample(float t) const {
     return a.fValue + (b.fValue - a.fValue) * f;
 }
 
-bool AnimTrack::Stepped() const {
-    return eProperty == AnimProperty::SpriteFrame || eProperty == AnimProperty::Active ||
-           eProperty == AnimProperty::Event;
-}
-
 bool AnimTrack::Constant() const {
     return std::all_of(listKeys.begin(), listKeys.end(),
                        [&](const AnimKey& k) { return k.fValue == listKeys.front().fValue; });
@@ -48,9 +43,6 @@ void AnimationClip::AddTrack(AnimTrack track) {
 float AnimationClip::LocalTime(float elapsed) const {
     if (m_fLength <= 0.0F) return 0.0F;
     if (!m_bLoop) return std::clamp(elapsed, 0.0F, m_fLength);
-    // The first two rounds need no division: both answers are exactly what fmod gives.
-    if (elapsed >= 0.0F && elapsed < m_fLength) return elapsed;
-    if (elapsed >= m_fLength && elapsed < 2.0F * m_fLength) return elapsed - m_fLength;
     const float t = std::fmod(elapsed, m_fLength);
     return t < 0.0F ? t + m_fLength : t;
 }

@@ -14,7 +14,8 @@
 
 namespace coral {
 
-enum class AnimProperty { PosX, PosY, ScaleX, ScaleY, Rotation, Alpha, SpriteFrame, ColorR, ColorG, ColorB, Active, Event };
+// The properties that step from key to key come last (see AnimTrack::Stepped).
+enum class AnimProperty { PosX, PosY, ScaleX, ScaleY, Rotation, Alpha, ColorR, ColorG, ColorB, SpriteFrame, Active, Event };
 
 struct AnimKey {
     float fTime = 0.0F;
@@ -32,7 +33,7 @@ struct AnimTrack {
     // Linear between keys, held before the first and after the last; sprite frames, the
     // shown flag and events step.
     float Sample(float t) const;
-    bool Stepped() const;
+    bool Stepped() const { return eProperty >= AnimProperty::SpriteFrame; }
     // Every key holds the same value: sampling it gives one answer at every time.
     bool Constant() const;
 };

@@ -71,11 +71,10 @@ void Animator::Animate(float dt) {
     m_fElapsed += dt * m_fSpeed;
     if (m_fElapsed < 0.0F) m_fElapsed = 0.0F;
     Pose(*clip, false);
-    if (m_fElapsed > before) {
-        const bool fresh = m_bFresh;
-        m_bFresh = false;
-        if (m_fnEvent && !clip->Events().empty()) FireEvents(*clip, before, m_fElapsed, fresh);
-    }
+    if (!(m_fElapsed > before)) return;
+    const bool fresh = m_bFresh;
+    m_bFresh = false;
+    if (m_fnEvent && !clip->Events().empty()) FireEvents(*clip, before, m_fElapsed, fresh);
 }
 
 void Animator::ApplyPose() {
@@ -83,9 +82,7 @@ void Animator::ApplyPose() {
     if (const AnimationClip* clip = m_spController->Clip(m_nState)) Pose(*clip, true);
 }
 
-bool Animator::Bind(const AnimationClip& clip) {
-    const std::uint64_t revision = GetScene().StructureRevision();
-    if (m_pBoundClip == &clip && m_nBoundRevision == revision) return false;
+void Animator::Rebind(const AnimationClip& clip, std::uint64_t revision) {
     m_pBoundClip = &clip;
     m_nBoundRevision = revision;
     GameObject& self = Object();
@@ -107,7 +104,6 @@ bool Animator::Bind(const AnimationClip& clip) {
         const AnimTrack& track = clip.Tracks()[i];
         m_listBind[i] = track.strPath.empty() ? m_Self : lookUp(self.FindPath(track.strPath));
     }
-    return true;
 }
 
 void Animator::Pose(const AnimationClip& clip, bool always) {
@@ -118,9 +114,12 @@ void Animator::Pose(const AnimationClip& clip, bool always) {
     if (posed && t == m_fPosedTime) return;  // a clip played once, held at its end
     m_pPosedClip = &clip;
     m_fPosedTime = t;
-    for (std::size_t i = 0; i < clip.Tracks().size(); ++i) {
-        const AnimTrack& track = clip.Tracks()[i];
-        const Binding& b = m_listBind[i];
+    const AnimTrack* tracks = clip.Tracks().data();
+    const Binding* binds = m_listBind.data();
+    const std::size_t count = clip.Tracks().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const AnimTrack& track = tracks[i];
+        const Binding& b = binds[i];
         GameObject* target = b.pTarget;
         if (target == nullptr || track.eProperty == AnimProperty::Event) continue;
         const float v = track.Sample(t);
@@ -151,13 +150,14 @@ void Animator::Pose(const AnimationClip& clip, bool always) {
             }
             case AnimProperty::Rotation: target->SetRotation(v); break;
             case AnimProperty::Alpha:
+                if (b.pRenderer != nullptr) b.pRenderer->SetAlpha(v);
+                break;
             case AnimProperty::ColorR:
             case AnimProperty::ColorG:
             case AnimProperty::ColorB: {
                 if (b.pRenderer == nullptr) break;
                 Color c = b.pRenderer->GetColor();
-                float& channel = track.eProperty == AnimProperty::Alpha    ? c.a
-                                 : track.eProperty == AnimProperty::ColorR ? c.r
+                float& channel = track.eProperty == AnimProperty::ColorR   ? c.r
                                  : track.eProperty == AnimProperty::ColorG ? c.g
                                                                            : c.b;
                 channel = v;
@@ -171,11 +171,14 @@ void Animator::Pose(const AnimationClip& clip, bool always) {
                         b.pSprite->SetSprite(track.listSprites[index]);
                 }
                 break;
-            case AnimProperty::Active: target->SetActive(v >= 0.5F); break;
+            case AnimProperty::Active:
+                target->SetActive(v >= 0.5F);
+                // Hiding this object (or a parent of it), or a play started by what that
+                // woke, ends this pose here.
+                if (!Object().ActiveInHierarchy() || m_pPosedClip != &clip) return;
+                break;
             case AnimProperty::Event: break;
         }
-        // Hiding this object (or a parent of it) ends the pose here.
-        if (!Object().ActiveInHierarchy() || m_pPosedClip != &clip) return;
     }
 }
 

@@ -15,6 +15,8 @@
 
 #include "platform/Animation.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
 
 namespace coral {
 
@@ -72,7 +74,14 @@ private:
         SpriteRenderer* pSprite = nullptr;
     };
     void Restart(int state);
-    bool Bind(const AnimationClip& clip);
+    // True when the lookups had to be made afresh.
+    bool Bind(const AnimationClip& clip) {
+        const std::uint64_t revision = Object().GetScene().StructureRevision();
+        if (m_pBoundClip == &clip && m_nBoundRevision == revision) return false;
+        Rebind(clip, revision);
+        return true;
+    }
+    void Rebind(const AnimationClip& clip, std::uint64_t revision);
     void Pose(const AnimationClip& clip, bool always);
     void FireEvents(const AnimationClip& clip, double from, double to, bool fromIncluded);
 
