@@ -1,5 +1,7 @@
 #pragma once
-// The game's sounds, made by code: one clip per sound index, in index order.
+// The game's sounds, made by code: one clip per sound index, in index order. The music and
+// the effects are composed in SoundBank.cpp and played on the small synthesiser of Synth.h.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -12,7 +14,14 @@ class SoundBank {
 public:
     // The name each clip is known by in the resource cache, by sound index.
     static std::string_view ClipName(int index);
+    // The sounds that are played as loops and are made to join seamlessly.
+    static bool IsLoop(int index);
+    // Every clip, in index order. The sounds are synthesised once per process (that takes a
+    // moment); each call hands out clips of their own, as an audio back end keeps its copy
+    // of a clip's data on the clip.
     static std::vector<std::shared_ptr<const AudioClip>> Make();
+    // A clip as a 16-bit PCM WAV file, to listen to the sounds or look at them elsewhere.
+    static std::vector<std::uint8_t> ToWav(const AudioClip& clip);
 };
 
 }  // namespace coral
