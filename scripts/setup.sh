@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those, when any is missing.
 # Nothing is fetched from anywhere else: art, sounds and tables are in the repository.
+#   scripts/setup.sh          what building and playing need
+#   scripts/setup.sh --tests  that, and what the tests need besides: a virtual X display and
+#                             a mouse to drive the game's window with
 set -euo pipefail
 
 packages=(
@@ -9,6 +12,16 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-nanum
 )
+test_packages=(
+  python3 xvfb xdotool x11-apps
+)
+
+for arg in "$@"; do
+  case "$arg" in
+    --tests) packages+=("${test_packages[@]}") ;;
+    *) echo "setup: unknown option $arg (only --tests)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
