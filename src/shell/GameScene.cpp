@@ -6,6 +6,7 @@
 #include "platform/SceneTable.h"
 #include "preview/PrevScene.h"
 #include "preview/SeaScene.h"
+#include "reels/ReelCompose.h"
 #include "reels/ReelScene.h"
 #include "reward/RewardScene.h"
 #include "reward/SoundScene.h"
@@ -23,6 +24,9 @@ void BuildMainScene(Scene& scene, SceneLoadSteps& steps) {
     // made: the controller, last, finds every component it drives. The loader runs one step
     // per frame, so the percentage moves while the cabinet is put together.
     auto parts = std::make_shared<SceneParts>();
+    // The composer's tables of every layout, made once per process here, while the player
+    // watches the bar fill, rather than in the first spin.
+    steps.Add([] { ReelCompose::Prepare(); });
     steps.Add([&scene, parts] { BuildShellPart(scene, *parts); });
     steps.Add([&scene, parts] { BuildSoundPart(scene, *parts); });
     steps.Add([&scene, parts] { BuildRewardPart(scene, *parts); });
