@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,10 @@ double Db(double v) { return v <= 0.0 ? -120.0 : 20.0 * std::log10(v); }
 
 int WriteAll(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
+    const auto begin = std::chrono::steady_clock::now();
     const auto clips = SoundBank::Make();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+    std::printf("synthesised in %.0f ms\n", took.count());
     std::printf("%-24s %4s %7s %6s %9s %8s %8s %8s %8s %7s\n", "clip", "loop", "seconds", "rate", "bytes", "peak dB",
                 "rms dB", "loud dB", "dc", "join");
     std::size_t total = 0;

@@ -32,7 +32,7 @@ constexpr int MUSIC_RATE = 22050;
 
 // Levels in dB of the loudest 0.4 s (Synth::Loudness). The music sits well under the
 // effects, the celebrations on top; the reels' loops stay under everything they accompany.
-constexpr float MUSIC_LEVEL = -21.0F;
+constexpr float MUSIC_LEVEL = -22.0F;
 constexpr float FANFARE_LEVEL = -12.5F;
 constexpr float CHIME_LEVEL = -13.5F;
 constexpr float CREATURE_LEVEL = -15.5F;
@@ -290,7 +290,7 @@ std::shared_ptr<AudioClip> ReelRoll(std::string name) {
         s.Wood(t, 1750.0F + d.Range(-40.0F, 40.0F), 0.18F * accent);
     }
     s.Filter(Band::Low, 6000.0F);
-    return s.Finish(std::move(name), LOOP_LEVEL - 2.0F);
+    return s.Finish(std::move(name), LOOP_LEVEL - 1.0F);
 }
 
 std::shared_ptr<AudioClip> ReelStop(std::string name) {

@@ -231,11 +231,22 @@ void Synth::Bell(float t, float freq, float vol, float ratio, float index, float
     const double gAmp = std::exp(-1.0 / (static_cast<double>(decay) * rate));
     const double gIdx = std::exp(-1.0 / (static_cast<double>(decay) * 0.4 * rate));
     double a = 1.0, idx = depth;
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    for (; i < n && idx > 2e-3; ++i) {
         const auto x = static_cast<double>(i);
         v[i] = static_cast<float>(a * FastSin(wc * x + idx * FastSin(wm * x))) * vol;
         a *= gAmp;
         idx *= gIdx;
+    }
+    // Once the modulation has died away the bell is a plain fading sine: by recurrence.
+    const double c = 2.0 * std::cos(wc);
+    double s1 = std::sin(wc * static_cast<double>(i)), s2 = std::sin(wc * (static_cast<double>(i) - 1.0));
+    for (; i < n; ++i) {
+        v[i] = static_cast<float>(a * s1) * vol;
+        const double next = c * s1 - s2;
+        s2 = s1;
+        s1 = next;
+        a *= gAmp;
     }
     Ramp(v, static_cast<std::size_t>(0.0015 * rate), static_cast<std::size_t>(0.03 * rate));
     Mix(Index(t), v);
