@@ -86,11 +86,16 @@ void GameSession::Frame(float dt) {
     const auto t0 = std::chrono::steady_clock::now();
     m_Engine.Tick(dt);
     const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-    m_Times.Add(micros);
     m_dWall += micros * 1e-6;
     if (!m_bSetUp) {
+        // The loading frames build the scene and synthesise its sounds: they are the load's
+        // cost, reported apart, not a frame of play.
+        m_dLoadMicros += micros;
         SetUpCabinet();
-    } else if (const ReelManage* game = Define::GetGame()) {
+        return;
+    }
+    m_Times.Add(micros);
+    if (const ReelManage* game = Define::GetGame()) {
         const std::int64_t spins = game->Stats().spins;
         if (spins != m_nLastSpins) {
             m_dWorstBegin = std::max(m_dWorstBegin, micros);
@@ -186,6 +191,7 @@ nlohmann::json GameSession::Summary() const {
     out["frames"] = m_Engine.FrameCount();
     out["game_seconds"] = m_Engine.UnscaledTime();
     out["cpu_seconds"] = m_dWall;
+    out["load_ms"] = m_dLoadMicros / 1000.0;
     const Scene* scene = m_Engine.CurrentScene();
     out["scene"] = scene != nullptr ? scene->Name() : "";
     out["frame_us"] = {{"median", m_Times.Quantile(0.5)}, {"p99", m_Times.Quantile(0.99)}, {"max", m_Times.Max()},

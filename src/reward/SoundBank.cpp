@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <cstring>
 #include <string>
 
@@ -687,6 +688,12 @@ std::string_view SoundBank::ClipName(int index) {
 
 bool SoundBank::IsLoop(int index) {
     return index == SM::SFX_REEL_ROLL || index == SM::SFX_CALC || index == SM::SFX_SHIP_BG;
+}
+
+void SoundBank::Prefetch() {
+    // The clips are plain data made by one function; nothing else runs on that thread, and
+    // the first Make waits for it through the thread-safe start of Made's table.
+    static std::future<void> made = std::async(std::launch::async, [] { Made(); });
 }
 
 std::vector<std::shared_ptr<const AudioClip>> SoundBank::Make() {

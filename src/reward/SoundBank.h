@@ -20,6 +20,9 @@ public:
     // moment); each call hands out clips of their own, as an audio back end keeps its copy
     // of a clip's data on the clip.
     static std::vector<std::shared_ptr<const AudioClip>> Make();
+    // Starts the synthesis on a thread of its own, so that the loading screen's first second
+    // covers it; Make then only waits for what is not done yet. Once per process.
+    static void Prefetch();
     // A clip as a 16-bit PCM WAV file, to listen to the sounds or look at them elsewhere.
     static std::vector<std::uint8_t> ToWav(const AudioClip& clip);
 };

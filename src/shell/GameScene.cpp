@@ -9,6 +9,7 @@
 #include "reels/ReelCompose.h"
 #include "reels/ReelScene.h"
 #include "reward/RewardScene.h"
+#include "reward/SoundBank.h"
 #include "reward/SoundScene.h"
 #include "shell/Loading.h"
 #include "shell/ShellScene.h"
@@ -36,6 +37,7 @@ void BuildMainScene(Scene& scene, SceneLoadSteps& steps) {
 }
 
 void RegisterGameScenes(Engine& engine) {
+    SoundBank::Prefetch();
     engine.RegisterScene("Loading", BuildLoadingScene);
     engine.RegisterScene("Main", BuildMainScene);
 }
