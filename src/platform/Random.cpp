@@ -24,26 +24,39 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     z = (z ^ (z >> 27U)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31U);
 }
+
+// C++ leaves the order of two calls in one expression open, and GCC and clang take them in
+// opposite orders. Every draw in this file is its own statement, in the order GCC took them
+// when the game's seeded runs were first recorded, so one seed is one game whatever compiler
+// built it: here the stream is drawn before the seed.
+Rng SplitMixRng(std::uint64_t& x) {
+    const std::uint64_t stream = SplitMix(x);
+    const std::uint64_t seed = SplitMix(x);
+    return Rng(seed, stream);
+}
 }  // namespace
 
 RandomSource::RandomSource() {
     std::uint64_t x = Clock::Current().Ticks();
-    m_Shared = Rng(SplitMix(x), SplitMix(x));
-    m_Derive = Rng(SplitMix(x), SplitMix(x));
+    m_Shared = SplitMixRng(x);
+    m_Derive = SplitMixRng(x);
 }
 
 RandomSource::RandomSource(std::uint64_t seed) { Reseed(seed); }
 
 void RandomSource::Reseed(std::uint64_t seed) {
     std::uint64_t x = seed;
-    m_Shared = Rng(SplitMix(x), SplitMix(x));
-    m_Derive = Rng(SplitMix(x), SplitMix(x));
+    m_Shared = SplitMixRng(x);
+    m_Derive = SplitMixRng(x);
     m_bSeeded = true;
     m_nCounter = 0;
 }
 
 std::uint64_t RandomSource::NextDerivedSeed() {
-    return (std::uint64_t{m_Derive.NextU32()} << 32U) | m_Derive.NextU32();
+    // The high half is drawn first (see SplitMixRng).
+    const std::uint64_t high = m_Derive.NextU32();
+    const std::uint64_t low = m_Derive.NextU32();
+    return (high << 32U) | low;
 }
 
 Rng RandomSource::ClockSeeded() {
@@ -53,7 +66,7 @@ Rng RandomSource::ClockSeeded() {
     }
     // The counter keeps two generators made in the same tick apart.
     std::uint64_t x = Clock::Current().Ticks() ^ (++m_nCounter * 0x9e3779b97f4a7c15ULL);
-    return Rng(SplitMix(x), SplitMix(x));
+    return SplitMixRng(x);
 }
 
 Rng RandomSource::MillisecondSeeded() {

@@ -50,6 +50,19 @@ TEST(RandomSource, OneSeedReproducesTheSharedSourceAndEveryDerivedGenerator) {
     EXPECT_EQ(ma.NextU32(), mb.NextU32());
 }
 
+// The first draws of a seeded source, as the game's recorded seeded runs made them. A compiler
+// that orders the seeding draws differently plays another game from the same seed; this fails
+// before any golden run does, and points at the cause.
+TEST(RandomSource, SeededStreamsGiveTheRecordedFirstDraws) {
+    RandomSource source(7);
+    const std::uint32_t shared[] = {465245321U, 3948258525U, 2803703487U, 149250693U};
+    for (std::uint32_t want : shared) EXPECT_EQ(source.Shared().NextU32(), want);
+    Rng derived = source.ClockSeeded();
+    const std::uint32_t first[] = {272037204U, 678629596U, 3505713284U, 3925674825U};
+    for (std::uint32_t want : first) EXPECT_EQ(derived.NextU32(), want);
+    EXPECT_EQ(source.MillisecondSeeded().NextU32(), 4071836583U);
+}
+
 TEST(RandomSource, ClockSeededGeneratorsMadeInTheSameTickDiffer) {
     FixedClock clock({12, 0, 0, 500}, 42);
     ScopedClock scoped(clock);
