@@ -145,11 +145,13 @@ private:
     ReelManage& m_Game;
 };
 
-double CpuSeconds() {
+double ClockSeconds(clockid_t clock) {
     timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    ::clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double CpuSeconds() { return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+double ThreadCpuSeconds() { return ClockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // ---- how soon the player sees something ----------------------------------------------------
 
@@ -265,37 +267,45 @@ void BM_HourOfAutoplay(benchmark::State& state) {
 BENCHMARK(BM_HourOfAutoplay)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The frame that starts a spin: the controller's Begin with the layout's composition. Each
-// iteration plays to the next spin and times that frame only.
+// iteration plays to the next spin and times that frame only; 16 000 spins are about a day of
+// play. Its CPU time is kept too: on a busy machine the wall clock also counts the moments
+// the process waited for a core.
 void BM_SpinStartFrame(benchmark::State& state) {
     g_bFirstBenchmark = false;
     HeadlessGame g(Autoplay());
-    double worst = 0.0;
-    std::vector<double> each;
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (auto _ : state) {
         const std::int64_t before = g.Game().Stats().spins;
         for (;;) {
             const auto t0 = Clock::now();
+            const double c0 = ThreadCpuSeconds();
             g.engine.Tick(DT);
+            const double c = (ThreadCpuSeconds() - c0) * 1e6;
             const double us = Micros(t0, Clock::now());
             if (g.Game().Stats().spins != before) {
                 state.SetIterationTime(us * 1e-6);
-                worst = std::max(worst, us);
-                each.push_back(us);
+                wall.push_back(us);
+                cpu.push_back(c);
                 break;
             }
         }
     }
+    if (wall.empty()) return;
     // The first spin is told apart: whatever is built on first use shows there.
-    if (!each.empty()) state.counters["first_us"] = each.front();
-    if (each.size() > 1) state.counters["max_after_first_us"] = *std::max_element(each.begin() + 1, each.end());
-    std::sort(each.begin(), each.end());
-    if (!each.empty()) {
-        state.counters["median_us"] = each[each.size() / 2];
-        state.counters["p99_us"] = each[std::min(each.size() - 1, each.size() * 99 / 100)];
+    state.counters["first_us"] = wall.front();
+    state.counters["first_cpu_us"] = cpu.front();
+    if (wall.size() > 1) {
+        state.counters["max_after_first_us"] = *std::max_element(wall.begin() + 1, wall.end());
+        state.counters["cpu_max_after_first_us"] = *std::max_element(cpu.begin() + 1, cpu.end());
     }
-    state.counters["max_us"] = worst;
+    state.counters["max_us"] = *std::max_element(wall.begin(), wall.end());
+    state.counters["cpu_max_us"] = *std::max_element(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    state.counters["median_us"] = wall[wall.size() / 2];
+    state.counters["p99_us"] = wall[std::min(wall.size() - 1, wall.size() * 99 / 100)];
 }
-BENCHMARK(BM_SpinStartFrame)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpinStartFrame)->Iterations(16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The busiest moment, headless: everything above while the machine stands idle.
 void BM_BusiestHeadlessFrame(benchmark::State& state) {
