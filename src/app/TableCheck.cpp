@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "app/TableSource.h"
+#include "platform/Random.h"
 #include "rules/Define.h"
+#include "shell/Main.h"
 
 namespace coral {
 
@@ -27,6 +31,12 @@ std::string S(std::int64_t v) { return std::to_string(v); }
 
 std::string Cell(const char* grid, int r, int c) {
     return std::string(grid) + "[" + std::to_string(r) + "][" + std::to_string(c) + "]";
+}
+
+std::string Fixed(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
 }
 
 std::string Chance(double p) {
@@ -206,6 +216,19 @@ std::vector<TableProblem> TableCheck::Check(const Info& t) {
                                    " gives a window target of " + S(cut) +
                                    ", which no top-up win can be (20000, 40000, 60000, 80000, 100000, 150000, 200000, "
                                    "250000, 300000, 400000 or 500000): the top-up search could never end");
+    }
+    if (t.m_nForcePer >= 0 && t.m_nForceProb >= 0 && totalOk && windowsOk) {
+        // Every window ends at its cut or above it; cuts that together pay more than the
+        // target leave the balancing nothing to reach.
+        const std::int32_t cut = WindowCut(t);
+        const std::int64_t floor = cut >= kSmallestBigWin ? std::int64_t{cut} * (entries / window) : 0;
+        if (floor > entries * t.m_nForceProb + entries) {
+            char per[32];
+            std::snprintf(per, sizeof per, "%.2f", static_cast<double>(floor) / static_cast<double>(entries));
+            add("m_nForcePer", "m_nForcePer " + S(t.m_nForcePer) + " gives window cuts of " + S(cut) + " that alone pay " + per +
+                                   " per entry, above the target m_nForceProb " + S(t.m_nForceProb) +
+                                   " (+-1): no schedule can be balanced to it");
+        }
     }
     if (t.m_nForceProb < 0) {
         add("m_nForceProb", "m_nForceProb " + S(t.m_nForceProb) + " must not be negative");
@@ -434,6 +457,43 @@ std::vector<TableProblem> TableCheck::Check(const Info& t) {
     return out;
 }
 
+std::vector<TableProblem> TableCheck::CheckBalance(const Info& t) {
+    std::vector<TableProblem> out;
+    const std::int64_t entries = std::int64_t{t.m_nTotal} * 100;
+    if (entries < 1) return out;
+    // A few builds: enough to meet a table that balancing cannot bring home, few enough for
+    // the longest schedules.
+    const auto builds = static_cast<std::uint64_t>(std::clamp<std::int64_t>(4000000 / entries, 2, 8));
+    const bool logging = Main::IsLogging();
+    Main::SetLogging(false);
+    for (std::uint64_t seed = 1; seed <= builds; ++seed) {
+        RandomSource random(seed);
+        ProbManage::Services services;
+        services.random = &random;
+        ProbManage engine(services);
+        engine.m_Prob.push_back(std::make_unique<Info>(t));
+        engine.m_bTableComplete = true;
+        engine.Make();
+        const int n = engine.ScheduleLength();
+        std::int64_t total = 0;
+        for (int i = 0; i < n; ++i) {
+            const auto& e = std::as_const(engine).Entry(i);
+            total += e.nType >= 1 && e.nType <= 99 ? std::int64_t{e.nPoint} * e.nAllot : e.nPoint;
+        }
+        if (std::llabs(total - std::int64_t{t.m_nForceProb} * n) <= n) continue;
+        char per[32];
+        std::snprintf(per, sizeof per, "%.2f", static_cast<double>(total) / static_cast<double>(std::max(n, 1)));
+        out.push_back({"m_nForceProb", "m_nForceProb " + S(t.m_nForceProb) +
+                                           " is out of the balancing's reach: a schedule built with seed " +
+                                           S(static_cast<std::int64_t>(seed)) + " pays " + per + " per entry against the target " +
+                                           S(t.m_nForceProb) + " (+-1), from " + Fixed(Figures(t).rawReturn) +
+                                           " per entry before balancing"});
+        break;
+    }
+    Main::SetLogging(logging);
+    return out;
+}
+
 std::vector<SetProblem> TableCheck::CheckSet(const TableSet& set, const std::string& origin, bool compiled) {
     std::vector<SetProblem> out;
     constexpr std::size_t kFirstRecord = ProbManage::HEADER_INTS * 4 + 4;
@@ -458,7 +518,9 @@ std::vector<SetProblem> TableCheck::CheckSet(const TableSet& set, const std::str
                                                        S(static_cast<std::int64_t>(record + ProbManage::RECORD_BYTES - 1)) +
                                                        ") does not match the checksum in the header: the record is damaged"});
         }
-        for (auto& p : Check(set.tables[i].info)) {
+        auto problems = Check(set.tables[i].info);
+        if (problems.empty()) problems = CheckBalance(set.tables[i].info);
+        for (auto& p : problems) {
             const std::size_t offset = record + FieldOffset(p.field);
             std::string where = compiled ? label + ", byte " + S(static_cast<std::int64_t>(offset)) + ": " : label + ": ";
             out.push_back({index, compiled ? offset : 0, p.field, where + p.message});

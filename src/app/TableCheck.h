@@ -49,6 +49,10 @@ public:
     static constexpr double MAX_FULL_SEGMENT_CHANCE = 1e-9;
 
     static std::vector<TableProblem> Check(const ProbManage::ProbInfo& table);
+    // Builds a few schedules of a table that passes Check and reports the one whose balancing
+    // ends outside its tolerance (a table far from its target before balancing): what the
+    // limits alone cannot tell.
+    static std::vector<TableProblem> CheckBalance(const ProbManage::ProbInfo& table);
     // Every table of a file, and for a compiled file its header stamp.
     static std::vector<SetProblem> CheckSet(const TableSet& set, const std::string& origin, bool compiled);
     static TableFigures Figures(const ProbManage::ProbInfo& table);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "prob/ProbManage.h"
 
@@ -58,19 +59,20 @@ void ProbManage::ProcForce(int index) {
 // finally holds, and the paying slots are the marked ones.
 // Blank slots add nothing to a window, to the total or to the paying slots, so only the
 // slots that may hold a big win are visited.
-void ProbManage::ForcePass(int index, std::int64_t* total) {
+std::int64_t ProbManage::ForcePass(int index, std::int64_t* total) {
     if (total != nullptr) m_PointBits.assign(Z(ScheduleLength() / 64 + 1), 0);
     if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) {
         if (total != nullptr) *total = 0;
-        return;
+        return 0;
     }
     const ProbInfo& t = *m_Prob[Z(index)];
     const int window = Wrap32(t.m_nForceMoney, 100);
     const int n = ScheduleLength();
     if (n == 0) {
         if (total != nullptr) *total = 0;
-        return;
+        return 0;
     }
+    std::int64_t added = 0;  // what the top-ups pay beyond the records they replaced
     std::int64_t paid = total != nullptr ? *total : 0;
     auto finish = [&] {
         if (total == nullptr) return;
@@ -84,7 +86,7 @@ void ProbManage::ForcePass(int index, std::int64_t* total) {
                 return true;
             });
         finish();
-        return;
+        return 0;
     }
     const int cut = WindowCut(t);
     auto flag = [&](int w) {
@@ -116,7 +118,9 @@ void ProbManage::ForcePass(int index, std::int64_t* total) {
     auto topUp = [&](int slot, int w) {
         if (cut - sum < 5000) return;
         flag(w);
+        const std::int64_t replaced = EntryValue(Record(slot));
         PutNewRecord(slot, GetCloseAllot(static_cast<int>(cut - sum), cut, 1));
+        added += EntryValue(Record(slot)) - replaced;
     };
     // A window ends on every multiple of its length after 0 and takes that slot in; its
     // top-up replaces the slot's record only after the slot was counted.
@@ -134,6 +138,7 @@ void ProbManage::ForcePass(int index, std::int64_t* total) {
     topUp(n - 1, (n - window) / window);
     paid += EntryValue(Record(n - 1));
     finish();
+    return added;
 }
 
 void ProbManage::AddPaying(int slot, std::int64_t* total) {
@@ -209,11 +214,11 @@ void ProbManage::ProcForceProb(int index) {
 // The balancing itself, on a schedule whose total is `total` and whose paying slots are
 // marked in m_PointBits (one bit each: most draws land on a blank, and the bit answers that
 // without a trip to the record).
-void ProbManage::BalancePass(int index, std::int64_t total) {
-    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
+std::int64_t ProbManage::BalancePass(int index, std::int64_t total) {
+    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return total;
     const ProbInfo& t = *m_Prob[Z(index)];
     const int n = ScheduleLength();
-    if (n == 0) return;
+    if (n == 0) return total;
     auto& paying = m_PointBits;
     auto pays = [&paying](int p) { return (paying[Z(p / 64)] >> (p % 64)) & 1U; };
     auto setPays = [&paying](int p, bool on) {
@@ -240,7 +245,7 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
     // anything, and the draws would only run the pass counter out: a million of them.
     const bool everySlotForced = window >= 1 && pattern.size() * static_cast<std::size_t>(window) >= Z(n) &&
                                  std::find(pattern.begin(), pattern.end(), false) == pattern.end();
-    if (everySlotForced) return;
+    if (everySlotForced) return total;
     // Removals reset the pass counter, so a table whose wins are all far larger than the
     // tolerance could trade wins back and forth for ever; this many steps is plenty otherwise.
     const std::int64_t maxSteps = 4 * std::int64_t{n} + 100000;
@@ -250,7 +255,7 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
         if (++steps > maxSteps) {
             LogGuard("table ", index, " balancing stopped after ", maxSteps, " steps at ", total, " against ", target,
                          " +- ", tolerance);
-            return;
+            return total;
         }
         if (total > target) {
             for (int d = 0; d < 1000; ++d) {
@@ -266,7 +271,7 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
             if (m_listBigBingo.empty()) {
                 LogGuard("table ", index, " has no big win to add, the schedule pays ", total, " against ", target,
                              " +- ", tolerance);
-                return;
+                return total;
             }
             for (int d = 0; d < 1000; ++d) {
                 const int p = g.Next(n);
@@ -283,6 +288,107 @@ void ProbManage::BalancePass(int index, std::int64_t total) {
         }
         ++pass;
     }
+    return total;
+}
+
+void ProbManage::BalanceKeepingCuts(int index, std::int64_t total) {
+    if (index < 0 || index >= TableCount() || m_Prob[Z(index)] == nullptr) return;
+    const ProbInfo& t = *m_Prob[Z(index)];
+    const int n = ScheduleLength();
+    const std::int64_t target = std::int64_t{t.m_nForceProb} * n;
+    const std::int64_t tolerance = n;
+    if (n == 0 || std::llabs(total - target) <= tolerance) return;
+    const int window = Wrap32(t.m_nForceMoney, 100);
+    // Only whole windows have cuts to keep; a table that has no whole windows, or nothing to
+    // add, was logged by Make already.
+    if (window < 1 || n % window != 0 || m_listBigBingo.empty()) return;
+    const int cut = WindowCut(t);
+    // Cuts that alone pay more than the target leave nothing to balance to.
+    const std::int64_t floor = cut >= 5000 ? std::int64_t{cut} * (n / window) : 0;
+    if (floor > target + tolerance) {
+        LogGuard("table ", index, " window cuts alone pay ", floor, ", above its target ", target, " +- ", tolerance);
+        return;
+    }
+
+    // What each window counts towards its cut, as the top-up counts it: a window takes in the
+    // slot that starts the next one, the first window slot 0 as well, and only big wins count.
+    auto windowOf = [window](int slot) { return slot == 0 ? 0 : (slot - 1) / window; };
+    std::vector<std::int64_t> sums(Z(n / window), 0);
+    ForEachMarked(m_BigMarks, 0, n - 1, [&](int slot) {
+        const Allot& e = Record(slot);
+        if (e.nType < 100) sums[Z(windowOf(slot))] += std::int64_t{e.nPoint} * e.nAllot;
+        return true;
+    });
+    auto& paying = m_PointBits;
+    paying.assign(Z(n / 64 + 1), 0);
+    ForEachMarked(m_Marks, 0, n - 1, [&](int slot) {
+        if (Record(slot).nPoint != 0) paying[Z(slot / 64)] |= std::uint64_t{1} << (slot % 64);
+        return true;
+    });
+    auto pays = [&paying](int p) { return ((paying[Z(p / 64)] >> (p % 64)) & 1U) != 0; };
+    auto setPays = [&paying](int p, bool on) {
+        const std::uint64_t bit = std::uint64_t{1} << (p % 64);
+        paying[Z(p / 64)] = on ? (paying[Z(p / 64)] | bit) : (paying[Z(p / 64)] & ~bit);
+    };
+
+    // The same draws and the same pass rule as the balancing; what stands in for the window
+    // flags is the cut itself: a big win comes out only while its window keeps its cut without
+    // it, and a top-up win never does. Close to its cuts a schedule has little left to take out,
+    // so a removal that would carry the total below the tolerance is made only when the draws
+    // find nothing smaller: the win added back after it could be one that nothing is left to
+    // take out against.
+    Rng g = Random().ClockSeeded();
+    const std::int64_t maxSteps = 4 * std::int64_t{n} + 100000;
+    std::int64_t steps = 0;
+    int pass = 0;
+    while (pass <= 999 && std::llabs(total - target) > tolerance) {
+        if (++steps > maxSteps) break;
+        if (total > target) {
+            int taken = -1;
+            int tooLarge = -1;  // the first win that would take the total below the tolerance
+            for (int d = 0; d < 1000 && taken == -1; ++d) {
+                const int p = g.Next(n);
+                if (!pays(p)) continue;
+                const Allot& e = Record(p);
+                if (e.nSurp == 1) continue;
+                const std::int64_t value = EntryValue(e);
+                if (e.nType < 100 && cut - (sums[Z(windowOf(p))] - value) >= 5000) continue;
+                if (total - value >= target - tolerance) {
+                    taken = p;
+                } else if (tooLarge == -1) {
+                    tooLarge = p;
+                }
+            }
+            if (taken == -1) taken = tooLarge;  // nothing smaller to take: this one, and add back after
+            if (taken != -1) {
+                const Allot& e = Record(taken);
+                const std::int64_t value = EntryValue(e);
+                if (e.nType < 100) sums[Z(windowOf(taken))] -= value;
+                total -= value;
+                PutNewRecord(taken, Allot{});
+                setPays(taken, false);
+                pass = 0;
+            }
+        } else {
+            for (int d = 0; d < 1000; ++d) {
+                const int p = g.Next(n);
+                if (pays(p) || Record(p).nType != 0) continue;
+                const int q = g.Next(static_cast<int>(m_listBigBingo.size()));
+                const std::uint32_t record = m_listBigBingo[Z(q)];
+                const Allot& added = m_Records[record];
+                const std::int64_t value = std::int64_t{added.nPoint} * added.nAllot;
+                PutPoolRecord(p, record);
+                setPays(p, added.nPoint != 0);
+                sums[Z(windowOf(p))] += value;
+                total += value;
+                break;
+            }
+        }
+        ++pass;
+    }
+    if (std::llabs(total - target) > tolerance)
+        LogGuard("table ", index, " cannot be balanced without taking a window below its cut: the schedule pays ", total,
+                 " against ", target, " +- ", tolerance);
 }
 
 }  // namespace coral

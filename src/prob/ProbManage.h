@@ -336,9 +336,14 @@ private:
     static void ForEachMarked(const std::vector<std::uint64_t>& marks, int first, int last, Visit visit);
     // ProcLow, answering what the low wins it placed pay.
     std::int64_t SpreadLow(int index);
-    void ForcePass(int index, std::int64_t* total);
+    // The top-up pass; answers by how much its top-ups changed what the schedule pays.
+    std::int64_t ForcePass(int index, std::int64_t* total);
     void ThunderPass(int index);
-    void BalancePass(int index, std::int64_t total);
+    // The balancing; answers what the schedule pays once it is done.
+    std::int64_t BalancePass(int index, std::int64_t total);
+    // Balancing once more after the last top-up pass, for a schedule that pass took out of
+    // tolerance: trades anywhere but never takes a window below its cut nor a top-up away.
+    void BalanceKeepingCuts(int index, std::int64_t total);
     void AddPaying(int slot, std::int64_t* total);
     Allot* TakeEntry();
     // What a schedule entry pays: a big win all its hits, a low win its line.

@@ -369,8 +369,11 @@ void ProbManage::Make() {
 
     std::int64_t total = SpreadLow(k);  // ProcLow, keeping what it placed
     ForcePass(k, &total);                // ProcForce, summing for the balancing on the way
-    BalancePass(k, total);  // ProcForceProb on that sum
-    ForcePass(k, nullptr);  // ProcForce, trusting the marks kept so far
+    total = BalancePass(k, total);  // ProcForceProb on that sum
+    total += ForcePass(k, nullptr);  // ProcForce, trusting the marks kept so far
+    // That last top-up may refill windows the balancing emptied, and nothing would bring the
+    // total back: only then is the schedule balanced once more, keeping every window's cut.
+    BalanceKeepingCuts(k, total);
     ThunderPass(k);         // SetThunder, likewise
     SetBGTurn();
     SetFakePrev();

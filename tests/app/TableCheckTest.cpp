@@ -34,6 +34,9 @@ const BadTable kBadTables[] = {
      "window target of 600000, which no top-up win can be"},
     {"WindowTargetBetweenValues", [] { auto t = WindowTable(); t.m_nForcePer = 11; return t; }, "m_nForcePer",
      "window target of 110000"},
+    // Windows of 10000 entries that must each pay 500000: 50 per entry before anything else.
+    {"WindowCutsAloneAboveTarget", [] { auto t = WindowTable(); t.m_nForcePer = 50; t.m_nForceProb = 40; return t; },
+     "m_nForcePer", "window cuts of 500000 that alone pay 50.00 per entry, above the target m_nForceProb 40"},
     {"WindowShareNegative", [] { auto t = TinyTable(); t.m_nForcePer = -1; return t; }, "m_nForcePer", "must not be negative"},
     {"TargetNegative", [] { auto t = TinyTable(); t.m_nForceProb = -5; return t; }, "m_nForceProb", "must not be negative"},
     {"TargetOverflows", [] { auto t = WindowTable(); t.m_nForceProb = 200000; return t; }, "m_nForceProb",
@@ -109,6 +112,35 @@ TEST(TableCheck, FixturesAndReachableTargetsPass) {
     auto t = WindowTable();
     t.m_nForcePer = 0;
     EXPECT_TRUE(TableCheck::Check(t).empty());
+}
+
+// What the limits cannot tell, a few built schedules do: a table whose balancing cannot
+// reach its target is refused with what its schedule pays instead, by validate as well.
+TEST(TableCheck, BalancingOutOfReachIsRefusedWithWhatItPays) {
+    EXPECT_TRUE(TableCheck::CheckBalance(TinyTable()).empty());
+    EXPECT_TRUE(TableCheck::CheckBalance(WindowTable()).empty());
+    // A million entries that must pay 20 each from one target win of 5000 and ten sea squirts:
+    // the balancing adds the win a thousand times at most.
+    auto far = TinyTable();
+    far.m_nTotal = 10000;
+    far.m_nForceMoney = 10000;
+    far.m_nForceProb = 20;
+    far.m_nThunderMoney = 1000;
+    ASSERT_TRUE(TableCheck::Check(far).empty());
+    const auto problems = TableCheck::CheckBalance(far);
+    ASSERT_EQ(problems.size(), 1U);
+    EXPECT_EQ(problems[0].field, "m_nForceProb");
+    EXPECT_NE(problems[0].message.find("is out of the balancing's reach: a schedule built with seed 1 pays "), std::string::npos)
+        << problems[0].message;
+    EXPECT_NE(problems[0].message.find("against the target 20 (+-1), from 0.01 per entry before balancing"), std::string::npos)
+        << problems[0].message;
+
+    testing::ScratchDir dir;
+    const auto src = dir.Write("far.json", testing::SourceOf({TinyTable(), far}).dump());
+    const auto r = testing::Tool({"validate", src});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find(src + ": table 1 (t1): m_nForceProb 20 is out of the balancing's reach"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("table 0"), std::string::npos) << r.out;
 }
 
 TEST(TableCheck, WindowCutRoundsAsTheEngine) {

@@ -456,7 +456,7 @@ TEST(GoldenRun, SeededWalkIsPinned) {
     EXPECT_GE(events, 5);
     EXPECT_GE(rebuilds, 1);
     EXPECT_GE(previews, 10);
-    EXPECT_EQ(hash, 11671963469671640864ULL) << "events " << events << " rebuilds " << rebuilds << " previews " << previews;
+    EXPECT_EQ(hash, 11992259700089962848ULL) << "events " << events << " rebuilds " << rebuilds << " previews " << previews;
 }
 
 }  // namespace

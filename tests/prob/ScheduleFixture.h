@@ -41,6 +41,35 @@ inline Table RealisticTable(int scale = 1) {
     return t;
 }
 
+// The shipped standard table's mix of wins at half its length, with windows of 5000 entries
+// topped up to 60 % and a return of 90: most windows need a top-up, and the balancing that
+// follows has little room outside them.
+inline Table TopUpHeavyTable() {
+    Table t;
+    t.m_nTotal = 500;
+    t.m_nForceMoney = 50;
+    t.m_nForcePer = 60;
+    t.m_nForceProb = 90;
+    t.m_nThunderMoney = 50;
+    t.m_nThunderCount = 40;
+    t.m_nTurtleCount = 20;
+    const int weights[10][3] = {{1, 0, 0}, {6, 3, 1}, {5, 3, 2}, {5, 3, 2}, {5, 3, 2},
+                                {5, 3, 2}, {6, 3, 1}, {6, 3, 1}, {6, 3, 1}, {6, 3, 1}};
+    const int wins[10] = {1, 1, 2, 3, 3, 5, 10, 15, 15, 30};
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 3; ++c) t.m_nSetting[r][c] = weights[r][c];
+        t.m_nSetting[r][5] = wins[r];
+    }
+    const int lows[9][4] = {{1, 10, 1, 20},  {1, 12, 1, 24},  {1, 15, 1, 30},   {1, 15, 2, 30},  {2, 20, 3, 40},
+                            {2, 50, 4, 100}, {4, 150, 8, 300}, {6, 250, 12, 500}, {8, 350, 16, 700}};
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 4; ++c) t.m_nLowSetting[r][c] = lows[r][c];
+    const int mung[2][4] = {{2, 20, 350, 500}, {3, 40, 600, 2500}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) t.m_nLowMung[r][c] = mung[r][c];
+    return t;
+}
+
 // Too few big wins for its windows: every window needs a top-up.
 inline Table LeanTable() {
     Table t;

@@ -395,6 +395,33 @@ TEST(ScheduleBalance, RemovesAndAddsOnlyOutsideFlaggedWindows) {
     }
 }
 
+// The last top-up pass refills the windows that the balancing emptied; the schedule is then
+// balanced once more, without taking any window below its cut, and meets its return.
+TEST(ScheduleBalance, TopUpsAfterBalancingAreBalancedAgain) {
+    Table lean20 = RealisticTable();
+    lean20.m_nForcePer = 20;
+    lean20.m_nForceProb = 90;
+    struct Case {
+        const char* name;
+        Table table;
+    };
+    for (const Case& c : {Case{"top-up heavy", TopUpHeavyTable()}, Case{"windows at 20 %", lean20}}) {
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", seed " << seed);
+            Seeded e({c.table}, 0, seed);
+            LogOn log;
+            e->Make();
+            const int n = e->ScheduleLength();
+            EXPECT_LE(std::llabs(ScheduleTotal(*e) - std::int64_t{c.table.m_nForceProb} * n), n);
+            const int window = c.table.m_nForceMoney * 100;
+            const int cut = c.table.m_nForceMoney * 10000 * c.table.m_nForcePer / 100;
+            const auto sums = WindowSums(*e, window);
+            for (std::size_t w = 0; w < sums.size(); ++w) EXPECT_GE(sums[w], cut) << "window " << w;
+            EXPECT_EQ(Main::LogText().find("cannot be balanced"), std::string::npos);
+        }
+    }
+}
+
 // Tables that break a limit end with a line naming the table and the limit, and the machine
 // goes on: Make returns, and spins are drawn from whatever it built.
 TEST(ScheduleGuards, BrokenTablesAreLoggedAndSurvived) {
