@@ -8,6 +8,8 @@
 #include "platform/Animator.h"
 #include "platform/ClipRect.h"
 #include "platform/GameObject.h"
+#include "platform/InputField.h"
+#include "platform/Label.h"
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
@@ -172,6 +174,147 @@ std::vector<DrawItem> CollectDrawList(const Scene& scene) {
         return a.nSeq < b.nSeq;
     });
     return out;
+}
+
+namespace {
+float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+// Scene units seen from `origin` to output pixels: the layout's centre is the origin, y
+// turns downwards, then the letterbox scales and shifts it.
+Affine2 ViewOf(const Letterbox& box, Vec2 origin) {
+    const float halfW = static_cast<float>(Screen::PORTRAIT_W) * 0.5F;
+    const float halfH = static_cast<float>(Screen::PORTRAIT_H) * 0.5F;
+    return {box.fScale, 0.0F, 0.0F, -box.fScale, (halfW - origin.x) * box.fScale + box.fOffsetX,
+            (halfH + origin.y) * box.fScale + box.fOffsetY};
+}
+
+int Round(float v) { return static_cast<int>(std::lround(v)); }
+
+// The overlap of two pixel rectangles; none when either is empty or they do not meet.
+std::optional<PixelRect> Overlap(const PixelRect& p, const PixelRect& q) {
+    if (p.nW <= 0 || p.nH <= 0 || q.nW <= 0 || q.nH <= 0) return std::nullopt;
+    const int x0 = std::max(p.nX, q.nX), y0 = std::max(p.nY, q.nY);
+    const int x1 = std::min(p.nX + p.nW, q.nX + q.nW), y1 = std::min(p.nY + p.nH, q.nY + q.nH);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// The input field's frame: an edge that lights up with focus around a dark fill.
+void AddFieldBox(const InputField& field, const Affine2& transform, DrawSpace space, const DrawItem& item,
+                 std::vector<DrawCommand>& out) {
+    const Color fill{0.05F, 0.1F, 0.2F, 0.85F};
+    const Color edge = field.Focused() ? Color{1.0F, 0.85F, 0.3F, 1.0F} : Color{0.6F, 0.7F, 0.8F, 1.0F};
+    const float hw = field.BoxSize().x * 0.5F;
+    const float hh = field.BoxSize().y * 0.5F;
+    const float t = 3.0F;
+    QuadCommand quad;
+    quad.transform = transform;
+    quad.eSpace = space;
+    quad.nLayer = item.nLayer;
+    quad.nOrder = item.nOrder;
+    quad.rect = {-hw, -hh, hw, hh};
+    quad.color = edge;
+    out.emplace_back(quad);
+    quad.rect = {-hw + t, -hh + t, hw - t, hh - t};
+    quad.color = fill;
+    out.emplace_back(quad);
+}
+}  // namespace
+
+void BuildDrawFrame(const Scene& scene, const Letterbox& viewport, DrawFrame& out) {
+    out.commands.clear();
+    out.viewport = viewport;
+    out.background = scene.Background();
+    out.background.a = 1.0F;
+    const GameObject* cam = scene.Camera();
+    out.camera = ViewOf(viewport, cam != nullptr ? cam->Position().XY() : Vec2{});
+    out.ui = ViewOf(viewport, scene.UiOrigin());
+
+    // Nothing may draw on the bars.
+    const PixelRect bars{Round(viewport.fOffsetX), Round(viewport.fOffsetY), Round(viewport.fWidth),
+                         Round(viewport.fHeight)};
+    out.commands.emplace_back(ClipPush{bars});
+    PixelRect pushed = bars;  // the innermost clip in force
+    // A clip changes only where something draws under another one: each change costs a
+    // back end a batch of geometry.
+    auto clipTo = [&](const PixelRect& want) {
+        if (want == pushed) return;
+        if (!(pushed == bars)) out.commands.emplace_back(ClipPop{});
+        if (!(want == bars)) out.commands.emplace_back(ClipPush{want});
+        pushed = want;
+    };
+
+    for (const DrawItem& item : CollectDrawList(scene)) {
+        const DrawSpace space = item.nLayer == SortingLayers::UiIndex() ? DrawSpace::Ui : DrawSpace::World;
+        const Affine2& view = space == DrawSpace::Ui ? out.ui : out.camera;
+        PixelRect want = bars;
+        if (item.clip) {
+            if (item.clip->Empty()) continue;
+            const Vec2 a = view.Apply({item.clip->fLeft, item.clip->fTop});
+            const Vec2 b = view.Apply({item.clip->fRight, item.clip->fBottom});
+            const int x0 = Round(std::min(a.x, b.x)), y0 = Round(std::min(a.y, b.y));
+            const int x1 = Round(std::max(a.x, b.x)), y1 = Round(std::max(a.y, b.y));
+            const std::optional<PixelRect> cut = Overlap(bars, {x0, y0, x1 - x0, y1 - y0});
+            if (!cut) continue;
+            want = *cut;
+        }
+        const Affine2 transform = view * item.world;
+
+        if (const auto* spr = dynamic_cast<const SpriteRenderer*>(item.pRenderer)) {
+            const Sprite* sprite = spr->GetSprite().get();
+            if (sprite == nullptr || spr->GetColor().a <= 0.0F) continue;
+            const Vec2 size = sprite->Size();
+            // Less than half a pixel either way shows nothing.
+            if (Length(transform.ApplyLinear({size.x, 0.0F})) < 0.5F ||
+                Length(transform.ApplyLinear({0.0F, size.y})) < 0.5F)
+                continue;
+            const Vec2 pivot = sprite->Pivot();
+            QuadCommand quad;
+            quad.pImage = sprite;
+            quad.rect = {-pivot.x * size.x, -pivot.y * size.y, (1.0F - pivot.x) * size.x, (1.0F - pivot.y) * size.y};
+            quad.transform = transform;
+            quad.color = spr->GetColor();
+            quad.eBlend = spr->GetBlendMode();
+            quad.eSpace = space;
+            quad.nLayer = item.nLayer;
+            quad.nOrder = item.nOrder;
+            clipTo(want);
+            out.commands.emplace_back(quad);
+            continue;
+        }
+        const auto* label = dynamic_cast<const Label*>(item.pRenderer);
+        if (label == nullptr) continue;
+        const auto* field = dynamic_cast<const InputField*>(label);
+        if (field != nullptr) {
+            clipTo(want);
+            AddFieldBox(*field, transform, space, item, out.commands);
+        }
+        const bool caret = field != nullptr && field->Focused();
+        if ((label->Text().empty() && !caret) || label->GetColor().a <= 0.0F) continue;
+        const float unitsToPx = Length(transform.ApplyLinear({0.0F, 1.0F}));
+        const int pixels = Round(label->FontSize() * unitsToPx);
+        if (pixels < 2) continue;
+        TextCommand text;
+        text.strText = label->Text();
+        if (caret) text.strText += "|";
+        text.fSize = label->FontSize();
+        text.fWrap = label->WrapWidth();
+        text.nPixels = pixels;
+        text.nWrapPixels = std::max(Round(label->WrapWidth() * unitsToPx), 0);
+        text.eAlign = label->Align();
+        text.bTopAnchored = label->TopAnchored();
+        text.transform = transform;
+        text.color = label->GetColor();
+        text.eBlend = label->GetBlendMode();
+        text.eSpace = space;
+        text.nLayer = item.nLayer;
+        text.nOrder = item.nOrder;
+        text.pRaster = &label->Raster();
+        clipTo(want);
+        out.commands.emplace_back(std::move(text));
+    }
+    clipTo(bars);
+    out.commands.emplace_back(ClipPop{});
 }
 
 }  // namespace coral

@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/DrawCommands.h"
 #include "platform/Math.h"
+#include "platform/Screen.h"
 
 namespace coral {
 
@@ -30,11 +32,11 @@ struct DrawItem {
 
 std::vector<DrawItem> CollectDrawList(const Scene& scene);
 
-// An image a scene may draw and the size, in scene units, it is expected first drawn at.
-struct SpriteUse {
-    std::shared_ptr<const Sprite> spSprite;
-    Vec2 size;
-};
+// The scene's frame as commands for a back end whose output shows the layout at `viewport`
+// (ComputeViewport): the draw list above, cut to what can show, each renderer as the
+// quads and texts it stands for, mapped through the camera (or the UI origin for the UI
+// layer) and the letterbox to output pixels. `out` is refilled, so its storage is reused.
+void BuildDrawFrame(const Scene& scene, const Letterbox& viewport, DrawFrame& out);
 
 // Every image the scene's sprite renderers show and its animators' sprite tracks can show,
 // hidden objects included (templates are shown later), each once at the largest size it

@@ -215,6 +215,17 @@ void Engine::Tick(float unscaledDt) {
     ++m_nFrames;
 }
 
+const DrawFrame& Engine::MakeDrawFrame(const Letterbox& viewport) {
+    if (m_upScene) {
+        BuildDrawFrame(*m_upScene, viewport, m_Frame);
+    } else {
+        m_Frame.commands.clear();
+        m_Frame.viewport = viewport;
+        m_Frame.background = m_Frame.bars;
+    }
+    return m_Frame;
+}
+
 void Engine::RequestQuit() {
     if (m_fnQuit && m_fnQuit()) return;  // cancelled
     m_bQuit = true;

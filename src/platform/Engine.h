@@ -91,6 +91,9 @@ public:
     Resources& GetResources() { return m_Resources; }
     AudioOutput* Audio() const { return m_pBackend->Audio(); }
     Backend& GetBackend() const { return *m_pBackend; }
+    // The current scene as draw commands for a back end showing the layout at `viewport`;
+    // valid until the next call.
+    const DrawFrame& MakeDrawFrame(const Letterbox& viewport);
 
     // A quit request from the window or the system. The handler may cancel it (it returns
     // true); without one, or when it does not, the loop ends after this frame.
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<Scene> m_upNextScene;
     std::shared_ptr<SceneLoad> m_spLoading;
     std::function<bool()> m_fnQuit;
+    DrawFrame m_Frame;  // kept so that its storage serves every frame
     const void* m_pPressed = nullptr;  // the button under the pointer when it went down
     const void* m_pFocused = nullptr;  // the input field taking the typing
     float m_fTimeScale = 1.0F;

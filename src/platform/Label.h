@@ -7,8 +7,6 @@
 
 namespace coral {
 
-enum class TextAlign { Left, Center, Right };
-
 class Label : public Renderer {
 public:
     Label() { SetSortingLayer("UI"); }

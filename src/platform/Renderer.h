@@ -9,15 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/BackendResource.h"
 #include "platform/Component.h"
+#include "platform/DrawCommands.h"
 #include "platform/Math.h"
 
 namespace coral {
-
-// How a renderer's pixels meet what is already drawn: Alpha covers it by the alpha,
-// Additive adds the colour (times the alpha) on top, for glows, back lights and flashes.
-enum class BlendMode : std::uint8_t { Alpha, Additive };
 
 class SortingLayers {
 public:
@@ -46,8 +42,8 @@ public:
     BlendMode GetBlendMode() const { return m_eBlend; }
     void SetBlendMode(BlendMode mode) { m_eBlend = mode; }
 
-    BackendResource* Cache() const { return m_pCache.get(); }
-    void SetCache(std::unique_ptr<BackendResource> cache) const { m_pCache = std::move(cache); }
+    // Where a back end keeps what it rasterised for this renderer (a text's texture).
+    const RasterSlot& Raster() const { return m_Raster; }
 
 protected:
     Color m_Color{};
@@ -56,7 +52,7 @@ protected:
     BlendMode m_eBlend = BlendMode::Alpha;
 
 private:
-    mutable std::unique_ptr<BackendResource> m_pCache;  // not copied: a copy draws afresh
+    RasterSlot m_Raster;  // not copied: a copy draws afresh
 };
 
 }  // namespace coral

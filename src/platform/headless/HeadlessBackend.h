@@ -12,7 +12,6 @@ public:
     const char* Name() const override { return "headless"; }
     void PollEvents(Engine& /*engine*/) override {}
     float FrameTime() override { return m_fFrameTime; }
-    void Render(Engine& /*engine*/) override {}
     void SetTextInput(bool on) override { m_bTextInput = on; }
     void MoveToBackground() override { ++m_nBackgroundRequests; }
 

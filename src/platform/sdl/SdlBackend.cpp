@@ -203,9 +203,13 @@ float SdlBackend::FrameTime() {
     return static_cast<float>(std::min(dt, static_cast<double>(m_pImpl->options.fMaxFrame)));
 }
 
-void SdlBackend::Render(Engine& engine) {
-    if (m_pImpl->pWindow == nullptr) return;  // off-screen frames are drawn only when saved
-    m_pImpl->pDraw->DrawFrame(m_pImpl->pRenderer, engine, m_pImpl->Box());
+std::optional<Letterbox> SdlBackend::Viewport() {
+    if (m_pImpl->pWindow == nullptr) return std::nullopt;  // off-screen frames are drawn only when saved
+    return m_pImpl->Box();
+}
+
+void SdlBackend::Draw(const DrawFrame& frame) {
+    m_pImpl->pDraw->Draw(m_pImpl->pRenderer, frame);
     SDL_RenderPresent(m_pImpl->pRenderer);
 }
 
@@ -272,8 +276,7 @@ bool SdlBackend::SaveScreenshot(Engine& engine, const std::string& file, std::st
         if (error != nullptr) *error = "screenshots are taken by the off-screen back end";
         return false;
     }
-    m_pImpl->pDraw->DrawFrame(m_pImpl->pRenderer, engine, m_pImpl->Box());
-    SDL_RenderPresent(m_pImpl->pRenderer);
+    Draw(engine.MakeDrawFrame(m_pImpl->Box()));
     if (IMG_SavePNG(m_pImpl->pTarget, file.c_str()) != 0) {
         if (error != nullptr) *error = "cannot write " + file + ": " + IMG_GetError();
         return false;

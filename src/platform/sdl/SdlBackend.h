@@ -35,7 +35,8 @@ public:
     const char* Name() const override;
     void PollEvents(Engine& engine) override;
     float FrameTime() override;
-    void Render(Engine& engine) override;
+    std::optional<Letterbox> Viewport() override;
+    void Draw(const DrawFrame& frame) override;
     void Prepare(std::span<const SpriteUse> uses) override;
     bool PreparesImages() const override { return true; }
     // Images rasterised so far: after a scene has loaded, drawing it should add none.

@@ -8,12 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <variant>
 
-#include "platform/DrawList.h"
-#include "platform/Engine.h"
-#include "platform/InputField.h"
-#include "platform/Label.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/Sprite.h"
 
 namespace coral {
 
@@ -35,57 +32,50 @@ public:
     bool bFailed = false;
 };
 
-TextureCache& CacheOf(BackendResource* existing, const auto& owner, SDL_Renderer* renderer) {
-    auto* cache = dynamic_cast<TextureCache*>(existing);
-    (void)renderer;
-    if (cache == nullptr || cache->nEpoch != g_nRendererEpoch) {
-        auto fresh = std::make_unique<TextureCache>();
-        fresh->nEpoch = g_nRendererEpoch;
-        cache = fresh.get();
-        owner.SetCache(std::move(fresh));
-    }
-    return *cache;
+// The texture kept beside an image or a text, made anew for a new renderer.
+TextureCache& Fresh(auto& slot) {
+    auto fresh = std::make_unique<TextureCache>();
+    fresh->nEpoch = g_nRendererEpoch;
+    TextureCache& cache = *fresh;
+    slot(std::move(fresh));
+    return cache;
+}
+
+TextureCache& CacheOf(const Sprite& sprite) {
+    auto* cache = dynamic_cast<TextureCache*>(sprite.Cache());
+    if (cache != nullptr && cache->nEpoch == g_nRendererEpoch) return *cache;
+    auto set = [&](std::unique_ptr<BackendResource> c) { sprite.SetCache(std::move(c)); };
+    return Fresh(set);
+}
+
+TextureCache& CacheOf(const RasterSlot& slot) {
+    auto* cache = dynamic_cast<TextureCache*>(slot.Get());
+    if (cache != nullptr && cache->nEpoch == g_nRendererEpoch) return *cache;
+    auto set = [&](std::unique_ptr<BackendResource> c) { slot.Set(std::move(c)); };
+    return Fresh(set);
 }
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F)); }
 
-// Maps scene points to window pixels.
-struct View {
-    Letterbox box;
-    float fHalfW;
-    float fHalfH;
-    Vec2 camera;
-    Vec2 uiOrigin;
-
-    SDL_FPoint ToWindow(Vec2 scene, bool ui) const {
-        const Vec2 c = ui ? uiOrigin : camera;
-        const Vec2 logical{scene.x - c.x + fHalfW, fHalfH - (scene.y - c.y)};
-        const Vec2 w = LogicalToWindow(box, logical);
-        return {w.x, w.y};
-    }
-};
-
 SDL_BlendMode ToSdl(BlendMode mode) { return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
-// A quad of local rectangle [x0, x1] x [y0, y1] (y up) through `world`, textured top-down.
-void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const View& view, const Affine2& world, bool ui, float x0, float y0,
-              float x1, float y1, Color color, BlendMode blend = BlendMode::Alpha) {
-    // One texture may be drawn by several renderers, each with its own mode.
-    if (tex != nullptr) SDL_SetTextureBlendMode(tex, ToSdl(blend));
-    const SDL_Color col{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+// The command's rectangle through its transform, textured from its source rectangle.
+void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const QuadCommand& quad) {
+    // One texture may be drawn by several commands, each with its own mode.
+    if (tex != nullptr) SDL_SetTextureBlendMode(tex, ToSdl(quad.eBlend));
+    const SDL_Color col{Channel(quad.color.r), Channel(quad.color.g), Channel(quad.color.b), Channel(quad.color.a)};
+    Vec2 corners[4];
+    Vec2 uv[4];
+    QuadCorners(quad, corners, uv);
     SDL_Vertex v[4];
-    const Vec2 corners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
-    const SDL_FPoint uv[4] = {{0.0F, 0.0F}, {1.0F, 0.0F}, {1.0F, 1.0F}, {0.0F, 1.0F}};
     for (int i = 0; i < 4; ++i) {
-        v[i].position = view.ToWindow(world.Apply(corners[i]), ui);
+        v[i].position = {corners[i].x, corners[i].y};
         v[i].color = col;
-        v[i].tex_coord = uv[i];
+        v[i].tex_coord = {uv[i].x, uv[i].y};
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(r, tex, v, 4, indices, 6);
 }
-
-float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // Rasterising is dear; sizes step in quarter octaves so a pulsing sprite is drawn from a
 // texture at most 19 % larger than needed instead of being rasterised every frame.
@@ -98,7 +88,7 @@ int Bucket(float pixels) {
 // The sprite's texture, rasterised anew when it is wanted larger than it was made; nullptr
 // when the image cannot be drawn.
 SDL_Texture* Rasterised(SDL_Renderer* r, const Sprite& sprite, float wantW, float wantH, std::size_t& made) {
-    TextureCache& cache = CacheOf(sprite.Cache(), sprite, r);
+    TextureCache& cache = CacheOf(sprite);
     if (cache.bFailed) return nullptr;
     const int bw = Bucket(wantW);
     const int bh = Bucket(wantH);
@@ -125,58 +115,7 @@ SDL_Texture* Rasterised(SDL_Renderer* r, const Sprite& sprite, float wantW, floa
     return tex;
 }
 
-void DrawSprite(SDL_Renderer* r, const View& view, const DrawItem& item, const SpriteRenderer& spr, std::size_t& made) {
-    const auto& sprite = spr.GetSprite();
-    if (!sprite || spr.GetColor().a <= 0.0F) return;
-    const Vec2 size = sprite->Size();
-    const bool ui = item.nLayer == SortingLayers::UiIndex();
-    const float wantW = Length(item.world.ApplyLinear({size.x, 0.0F})) * view.box.fScale;
-    const float wantH = Length(item.world.ApplyLinear({0.0F, size.y})) * view.box.fScale;
-    if (wantW < 0.5F || wantH < 0.5F) return;
-    SDL_Texture* tex = Rasterised(r, *sprite, wantW, wantH, made);
-    if (tex == nullptr) return;
-    const Vec2 pivot = sprite->Pivot();
-    DrawQuad(r, tex, view, item.world, ui, -pivot.x * size.x, -pivot.y * size.y, (1.0F - pivot.x) * size.x,
-             (1.0F - pivot.y) * size.y, spr.GetColor(), spr.GetBlendMode());
-}
-
-void DrawBox(SDL_Renderer* r, const View& view, const Affine2& world, bool ui, Vec2 box, bool focused) {
-    const Color fill{0.05F, 0.1F, 0.2F, 0.85F};
-    const Color edge = focused ? Color{1.0F, 0.85F, 0.3F, 1.0F} : Color{0.6F, 0.7F, 0.8F, 1.0F};
-    const float hw = box.x * 0.5F;
-    const float hh = box.y * 0.5F;
-    const float t = 3.0F;
-    DrawQuad(r, nullptr, view, world, ui, -hw, -hh, hw, hh, edge);
-    DrawQuad(r, nullptr, view, world, ui, -hw + t, -hh + t, hw - t, hh - t, fill);
-}
-
-// The renderer's clip rectangle: the screen, cut further by the item's ClipRect. Changed
-// only when it differs from the last item's, as each change ends a batch of geometry.
-struct ClipState {
-    SDL_Rect screen;
-    SDL_Rect current;
-
-    // False when nothing of the item can show.
-    bool Apply(SDL_Renderer* r, const View& view, const DrawItem& item) {
-        SDL_Rect want = screen;
-        if (item.clip) {
-            const bool ui = item.nLayer == SortingLayers::UiIndex();
-            const SDL_FPoint a = view.ToWindow({item.clip->fLeft, item.clip->fTop}, ui);
-            const SDL_FPoint b = view.ToWindow({item.clip->fRight, item.clip->fBottom}, ui);
-            const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
-            const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
-            const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
-            const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
-            const SDL_Rect cut{x0, y0, x1 - x0, y1 - y0};
-            if (item.clip->Empty() || SDL_IntersectRect(&screen, &cut, &want) == SDL_FALSE) return false;
-        }
-        if (!SDL_RectEquals(&want, &current)) {
-            current = want;
-            SDL_RenderSetClipRect(r, &current);
-        }
-        return true;
-    }
-};
+SDL_Rect ToSdl(const PixelRect& rect) { return {rect.nX, rect.nY, rect.nW, rect.nH}; }
 
 }  // namespace
 
@@ -225,77 +164,76 @@ void SdlDraw::Prepare(SDL_Renderer* r, std::span<const SpriteUse> uses, const Le
     }
 }
 
-void SdlDraw::DrawFrame(SDL_Renderer* r, Engine& engine, const Letterbox& box) {
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+void SdlDraw::Draw(SDL_Renderer* r, const DrawFrame& frame) {
+    SDL_SetRenderDrawColor(r, Channel(frame.bars.r), Channel(frame.bars.g), Channel(frame.bars.b), 255);
     SDL_RenderClear(r);
-    Scene* scene = engine.CurrentScene();
-    if (scene == nullptr) return;
-    const Color bg = scene->Background();
-    SDL_SetRenderDrawColor(r, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+    const Letterbox& box = frame.viewport;
+    SDL_SetRenderDrawColor(r, Channel(frame.background.r), Channel(frame.background.g), Channel(frame.background.b), 255);
     const SDL_FRect screen{box.fOffsetX, box.fOffsetY, box.fWidth, box.fHeight};
     SDL_RenderFillRectF(r, &screen);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
-    // `box` is where the layout lands (ComputeViewport): scene units are layout pixels.
-    View view{box, static_cast<float>(Screen::PORTRAIT_W) * 0.5F, static_cast<float>(Screen::PORTRAIT_H) * 0.5F, {},
-              scene->UiOrigin()};
-    if (const GameObject* cam = scene->Camera()) view.camera = cam->Position().XY();
-
-    // Nothing may draw on the bars.
-    const SDL_Rect bars{static_cast<int>(std::lround(box.fOffsetX)), static_cast<int>(std::lround(box.fOffsetY)),
-                        static_cast<int>(std::lround(box.fWidth)), static_cast<int>(std::lround(box.fHeight))};
-    ClipState clip{bars, bars};
-    SDL_RenderSetClipRect(r, &bars);
-
-    for (const DrawItem& item : CollectDrawList(*scene)) {
-        if (!clip.Apply(r, view, item)) continue;
-        if (const auto* spr = dynamic_cast<const SpriteRenderer*>(item.pRenderer)) {
-            DrawSprite(r, view, item, *spr, m_nImagesMade);
-            continue;
+    m_listClips.clear();
+    for (const DrawCommand& command : frame.commands) {
+        if (const auto* quad = std::get_if<QuadCommand>(&command)) {
+            DrawImage(r, *quad);
+        } else if (const auto* text = std::get_if<TextCommand>(&command)) {
+            DrawText(r, *text);
+        } else if (const auto* push = std::get_if<ClipPush>(&command)) {
+            m_listClips.push_back(ToSdl(push->rect));
+            SDL_RenderSetClipRect(r, &m_listClips.back());
+        } else if (!m_listClips.empty()) {
+            m_listClips.pop_back();
+            SDL_RenderSetClipRect(r, m_listClips.empty() ? nullptr : &m_listClips.back());
         }
-        const auto* label = dynamic_cast<const Label*>(item.pRenderer);
-        if (label == nullptr) continue;
-        const bool ui = item.nLayer == SortingLayers::UiIndex();
-        const auto* field = dynamic_cast<const InputField*>(label);
-        if (field != nullptr) DrawBox(r, view, item.world, ui, field->BoxSize(), field->Focused());
-        std::string text = label->Text();
-        if (field != nullptr && field->Focused()) text += "|";
-        if (text.empty() || label->GetColor().a <= 0.0F) continue;
-
-        const float unitsToPx = Length(item.world.ApplyLinear({0.0F, 1.0F})) * box.fScale;
-        const int pixels = static_cast<int>(std::lround(label->FontSize() * unitsToPx));
-        if (pixels < 2) continue;
-        TTF_Font* font = Font(pixels);
-        if (font == nullptr) continue;
-        const int wrapPx = static_cast<int>(std::lround(label->WrapWidth() * unitsToPx));
-        const std::string key = std::to_string(pixels) + "/" + std::to_string(wrapPx) + "/" +
-                                std::to_string(static_cast<int>(label->Align())) + "/" + text;
-        TextureCache& cache = CacheOf(label->Cache(), *label, r);
-        if (cache.strKey != key || cache.pTexture == nullptr) {
-            if (cache.pTexture != nullptr) SDL_DestroyTexture(cache.pTexture);
-            cache.pTexture = nullptr;
-            cache.strKey = key;
-            TTF_SetFontWrappedAlign(font, label->Align() == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                                          : label->Align() == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                               : TTF_WRAPPED_ALIGN_CENTER);
-            SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                                  static_cast<Uint32>(std::max(wrapPx, 0)));
-            if (surface == nullptr) continue;
-            cache.pTexture = SDL_CreateTextureFromSurface(r, surface);
-            cache.nWidth = surface->w;
-            cache.nHeight = surface->h;
-            SDL_FreeSurface(surface);
-            if (cache.pTexture == nullptr) continue;
-            SDL_SetTextureBlendMode(cache.pTexture, SDL_BLENDMODE_BLEND);
-        }
-        const float w = static_cast<float>(cache.nWidth) / unitsToPx;
-        const float h = static_cast<float>(cache.nHeight) / unitsToPx;
-        const float px = label->Align() == TextAlign::Left ? 0.0F : label->Align() == TextAlign::Right ? 1.0F : 0.5F;
-        const float top = label->TopAnchored() ? 0.0F : h * 0.5F;
-        DrawQuad(r, cache.pTexture, view, item.world, ui, -px * w, top - h, (1.0F - px) * w, top, label->GetColor(),
-                 label->GetBlendMode());
     }
     SDL_RenderSetClipRect(r, nullptr);
+}
+
+void SdlDraw::DrawImage(SDL_Renderer* r, const QuadCommand& quad) {
+    if (quad.pImage == nullptr) {
+        DrawQuad(r, nullptr, quad);
+        return;
+    }
+    const Vec2 want = ImagePixels(quad);
+    if (want.x < 0.5F || want.y < 0.5F) return;
+    SDL_Texture* tex = Rasterised(r, *quad.pImage, want.x, want.y, m_nImagesMade);
+    if (tex != nullptr) DrawQuad(r, tex, quad);
+}
+
+void SdlDraw::DrawText(SDL_Renderer* r, const TextCommand& text) {
+    if (text.strText.empty() || text.nPixels < 2) return;
+    TTF_Font* font = Font(text.nPixels);
+    if (font == nullptr) return;
+    const std::string key = std::to_string(text.nPixels) + "/" + std::to_string(text.nWrapPixels) + "/" +
+                            std::to_string(static_cast<int>(text.eAlign)) + "/" + text.strText;
+    // Without a slot the raster lives for this command only.
+    TextureCache once;
+    once.nEpoch = g_nRendererEpoch;
+    TextureCache& cache = text.pRaster != nullptr ? CacheOf(*text.pRaster) : once;
+    if (cache.strKey != key || cache.pTexture == nullptr) {
+        if (cache.pTexture != nullptr) SDL_DestroyTexture(cache.pTexture);
+        cache.pTexture = nullptr;
+        cache.strKey = key;
+        TTF_SetFontWrappedAlign(font, text.eAlign == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                      : text.eAlign == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                        : TTF_WRAPPED_ALIGN_CENTER);
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.strText.c_str(), SDL_Color{255, 255, 255, 255},
+                                                              static_cast<Uint32>(std::max(text.nWrapPixels, 0)));
+        if (surface == nullptr) return;
+        cache.pTexture = SDL_CreateTextureFromSurface(r, surface);
+        cache.nWidth = surface->w;
+        cache.nHeight = surface->h;
+        SDL_FreeSurface(surface);
+        if (cache.pTexture == nullptr) return;
+        SDL_SetTextureBlendMode(cache.pTexture, SDL_BLENDMODE_BLEND);
+    }
+    QuadCommand quad;
+    quad.rect = TextRect(text, static_cast<float>(cache.nWidth), static_cast<float>(cache.nHeight));
+    quad.transform = text.transform;
+    quad.color = text.color;
+    quad.eBlend = text.eBlend;
+    DrawQuad(r, cache.pTexture, quad);
 }
 
 }  // namespace coral

@@ -1,7 +1,7 @@
 #pragma once
-// Draws a scene onto any SDL renderer (the window's or the off-screen one of a
-// screenshot), so that both show the same pixels: sprites rasterised from their SVG at the
-// size they are drawn, labels through SDL_ttf, all through the letterbox transform.
+// Draws a frame's commands onto any SDL renderer (the window's or the off-screen one of a
+// screenshot), so that both show the same pixels: images rasterised from their SVG at the
+// size they are drawn, text through SDL_ttf.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -9,13 +9,12 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
-#include "platform/DrawList.h"
+#include "platform/DrawCommands.h"
 #include "platform/Screen.h"
 
 namespace coral {
-
-class Engine;
 
 class SdlDraw {
 public:
@@ -24,8 +23,8 @@ public:
     SdlDraw(const SdlDraw&) = delete;
     SdlDraw& operator=(const SdlDraw&) = delete;
 
-    // `box` is where the 768 x 1280 layout lands in the renderer's output (ComputeViewport).
-    void DrawFrame(SDL_Renderer* renderer, Engine& engine, const Letterbox& box);
+    // The frame's commands, made for this renderer's output.
+    void Draw(SDL_Renderer* renderer, const DrawFrame& frame);
     // Rasterises the images at the sizes they are going to be drawn at through `box`.
     void Prepare(SDL_Renderer* renderer, std::span<const SpriteUse> uses, const Letterbox& box);
     // Images rasterised so far (each time one is made anew at a larger size, too).
@@ -33,11 +32,14 @@ public:
 
 private:
     TTF_Font* Font(int pixels);
+    void DrawImage(SDL_Renderer* renderer, const QuadCommand& quad);
+    void DrawText(SDL_Renderer* renderer, const TextCommand& text);
 
     std::string m_strFontPath;
     bool m_bFontMissing = false;
     std::map<int, TTF_Font*> m_mapFonts;
     std::size_t m_nImagesMade = 0;
+    std::vector<SDL_Rect> m_listClips;
 };
 
 // To be called before a renderer is destroyed: SDL frees its textures with it, so the
