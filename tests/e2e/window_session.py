@@ -364,10 +364,10 @@ def visit(coral, work, seed):
 
         # Insert credit: each press adds one bet to the books at once.
         for n in range(1, INSERTIONS + 1):
-            for attempt in range(5):
+            for attempt in range(3):
                 display.click(win, box.window(INSERT))
                 try:
-                    wait_for(f"credit in = {n * BET}", lambda: read_menu(data)["m_nInfo1"] >= n * BET, 3)
+                    wait_for(f"credit in = {n * BET}", lambda: read_menu(data)["m_nInfo1"] >= n * BET, 10)
                     break
                 except Failed:
                     # Only the first press may have come before the cabinet took input.
@@ -391,10 +391,11 @@ def visit(coral, work, seed):
             expect(time.monotonic() < end, "the service menu did not open within 120 s of stop")
             expect(game.poll() is None, "the game ended while waiting for the machine to come to rest")
             display.click(win, box.window(MENU))
-            time.sleep(0.8)
-            button = uniform(samples(box, display.capture(win), MENU_BUTTONS))
-            if button is None:
-                time.sleep(1.0)
+            # A slow frame must not pass for a refused press: pressing again would close the menu.
+            seen = time.monotonic() + 3.0
+            while button is None and time.monotonic() < seen:
+                time.sleep(0.3)
+                button = uniform(samples(box, display.capture(win), MENU_BUTTONS))
         played = time.monotonic() - started
         log(f"the machine is at rest and the menu is open, {played:.1f} s after start")
         expect(not reels_moving(display, win, box), "the reels move behind an open menu")
@@ -417,7 +418,8 @@ def visit(coral, work, seed):
 
         # The history panel shows the books.
         display.click(win, box.window(HISTORY))
-        time.sleep(0.8)
+        wait_for("the history panel", lambda: near(uniform(samples(box, display.capture(win), HISTORY_BUTTONS)), button), 15)
+        time.sleep(0.3)
         pic = display.capture(win)
         pic.save_png(os.path.join(work, "history_window.png"))
         expect(all(near(c, button) for c in samples(box, pic, HISTORY_BUTTONS)),
