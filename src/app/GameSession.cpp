@@ -10,7 +10,14 @@
 #include "platform/Scene.h"
 #include "platform/sdl/SdlBackend.h"
 #include "preview/BGManage.h"
+#include "preview/Gaori.h"
+#include "preview/GoldWhale.h"
+#include "preview/Jellyfish.h"
 #include "preview/PrevManage.h"
+#include "preview/PrevSeries.h"
+#include "preview/Shark.h"
+#include "preview/Turtle.h"
+#include "preview/Whale.h"
 #include "preview/Submarine.h"
 #include "reward/RewardManage.h"
 #include "reels/ReelManage.h"
@@ -224,6 +231,23 @@ nlohmann::json GameSession::Summary() const {
     nlohmann::json prev = nlohmann::json::object();
     for (std::size_t i = 0; i < PREVIEWS.size(); ++i) prev[PREVIEWS[i]] = s.previews[i];
     out["previews"] = prev;
+    // What the presentations played of what they were asked: a start during a running
+    // series is a follow-up of it, not a series of its own.
+    if (const PrevManage* p = game->m_Prev) {
+        nlohmann::json played = nlohmann::json::object();
+        auto series = [&](const char* name, const PrevSeries* c) {
+            if (c != nullptr) played[name] = {{"series", c->m_nSeriesPlayed}, {"waves", c->m_nWavesPlayed}};
+        };
+        series("jellyfish", p->m_Jellyfish);
+        series("turtle", p->m_Turtle);
+        series("shark", p->m_Shark);
+        series("whale", p->m_Whale);
+        series("gold_whale", p->m_GoldWhale);
+        if (p->m_Gaori != nullptr) played["gaori"] = {{"crossings", p->m_Gaori->m_nWavesPlayed}};
+        out["creatures"] = played;
+    }
+    if (const Submarine* sub = game->m_Submarine) out["submarine_sequences"] = sub->m_nPlayCount;
+    if (const BGManage* bg = game->m_BG) out["nights"] = bg->m_nNightCount;
     out["errors"] = s.errors;
     out["try_over"] = s.try_over;
     if (const Menu* menu = Define::GetMenu()) {

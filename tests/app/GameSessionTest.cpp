@@ -131,10 +131,14 @@ INSTANTIATE_TEST_SUITE_P(Tables, SessionMoney,
                              return "table" + std::to_string(param.param.table) + "_bet" + std::to_string(param.param.bet);
                          });
 
-TEST_F(GameSessionTest, SameSeedSameSessionAndSameSaves) {
+TEST_F(GameSessionTest, SameSeedAndInputSameSessionAndSameSaves) {
+    // A player's taps on the insert and start buttons, a stop with the space bar, and a start
+    // again: layout pixels of the portrait screen, from its top left.
+    const fs::path input = m_Dir / "input.json";
+    std::ofstream(input) << R"([{"t": 2.0, "tap": [99, 1200]}, {"t": 2.5, "tap": [289, 1200]},
+                                {"t": 150.0, "key": "space"}, {"t": 200.0, "tap": [289, 1200]}])";
     SessionOptions options;
-    options.nInsert = 1;
-    options.bAuto = true;
+    options.strInput = input.string();
     options.nTable = 4;
     auto run = [&](const fs::path& dir) {
         fs::create_directories(dir);
@@ -143,6 +147,7 @@ TEST_F(GameSessionTest, SameSeedSameSessionAndSameSaves) {
         m.summary.erase("cpu_seconds");
         m.summary.erase("frame_us");
         m.summary.erase("memory_bytes");
+        m.summary.erase("load_ms");
         return m.summary;
     };
     auto read = [](const fs::path& f) {
@@ -152,7 +157,28 @@ TEST_F(GameSessionTest, SameSeedSameSessionAndSameSaves) {
     const auto a = run(m_Dir / "a");
     const auto b = run(m_Dir / "b");
     EXPECT_EQ(a, b);
+    EXPECT_EQ(a["accounting"]["credit_in"], 100);  // the tap on insert landed
+    EXPECT_GT(a["spins"].get<int>(), 40);          // and the one on start
     for (const char* file : {"info.dat", "menu.json"}) EXPECT_EQ(read(m_Dir / "a" / file), read(m_Dir / "b" / file)) << file;
+}
+
+TEST_F(GameSessionTest, WithoutAnyArtTheMachineStillPlaysAndPays) {
+    // A broken install: the tables are there, every picture and clip is missing. Each is
+    // reported once, and the spins, waits and count-ups go on by their own timings.
+    const fs::path assets = m_Dir / "assets";
+    fs::create_directories(assets);
+    fs::copy_file(fs::path(TEST_ASSET_DIR) / "prob.sci", assets / "prob.sci");
+    AssetFolder::SetGlobalRoot(assets);
+    SessionOptions options;
+    options.nInsert = 2;
+    options.bAuto = true;
+    options.nTable = 4;
+    const Money m = Play(options, 3, 900.0);
+    AssetFolder::SetGlobalRoot(TEST_ASSET_DIR);
+    const auto& s = m.summary;
+    EXPECT_EQ(s["errors"], 0) << s.dump();
+    EXPECT_GT(s["spins"].get<int>(), 100);
+    EXPECT_EQ(s["gift_growth"], s["points_paid"]);
 }
 
 }  // namespace
