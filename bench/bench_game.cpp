@@ -333,29 +333,37 @@ void BM_BusiestHeadlessFrame(benchmark::State& state) {
 BENCHMARK(BM_BusiestHeadlessFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // A day of automatic play: what the frames cost, the worst spin start, and whether memory
-// grows (the allocator's books sampled every second of game time; their peak over the
-// first and over the last hour). Long: a few minutes with saves to disk.
+// grows: the allocator's books sampled every second of game time, with their peak in each
+// hour; a leak shows as a climb from hour to hour, not as one hour against another.
 void BM_DayOfAutoplay(benchmark::State& state) {
     g_bFirstBenchmark = false;
     for (auto _ : state) {
         HeadlessGame g(Autoplay());
-        std::size_t firstHour = 0;
-        std::size_t lastHour = 0;
+        std::vector<std::size_t> hourPeak(24, 0);
         const std::int64_t frames = 24 * FRAMES_PER_HOUR;
         for (std::int64_t i = 0; i < frames; ++i) {
             g.session.Frame(DT);
             if (i % 60 != 0) continue;
-            const std::size_t bytes = Host::AllocatedBytes();
-            if (i < FRAMES_PER_HOUR) firstHour = std::max(firstHour, bytes);
-            if (i >= frames - FRAMES_PER_HOUR) lastHour = std::max(lastHour, bytes);
+            auto& peak = hourPeak[static_cast<std::size_t>(i / FRAMES_PER_HOUR)];
+            peak = std::max(peak, Host::AllocatedBytes());
         }
-        state.counters["alloc_peak_first_hour_MB"] = static_cast<double>(firstHour) / 1e6;
-        state.counters["alloc_peak_last_hour_MB"] = static_cast<double>(lastHour) / 1e6;
+        const auto mb = [](std::size_t bytes) { return static_cast<double>(bytes) / 1e6; };
+        state.counters["alloc_peak_first_hour_MB"] = mb(hourPeak.front());
+        state.counters["alloc_peak_last_hour_MB"] = mb(hourPeak.back());
+        state.counters["alloc_peak_hours_2_to_24_MB"] = mb(*std::max_element(hourPeak.begin() + 1, hourPeak.end()));
+        state.counters["alloc_peak_hours_2_to_24_min_MB"] = mb(*std::min_element(hourPeak.begin() + 1, hourPeak.end()));
+        state.counters["alloc_end_MB"] = mb(Host::AllocatedBytes());
         state.counters["mean_us"] = g.session.Times().Mean();
         state.counters["max_us"] = g.session.Times().Max();
         state.counters["spin_start_max_us"] = g.session.WorstSpinStartMicros();
         state.counters["spins"] = static_cast<double>(g.Game().Stats().spins);
         state.counters["errors"] = static_cast<double>(g.Game().Stats().errors);
+        std::string label = "hourly peaks, kB:";
+        for (const std::size_t peak : hourPeak) {
+            label += ' ';
+            label += std::to_string(peak / 1000);
+        }
+        state.SetLabel(label);
     }
     state.counters["vm_hwm_MB"] = PeakResidentBytes() / 1e6;
 }
@@ -395,16 +403,22 @@ void BM_BusiestSoftwareFrame(benchmark::State& state) {
         busiest.Start();
         for (int i = 0; i < 3 * 60; ++i) session.Frame(DT);
         double worst = 0.0;
+        double cpu = 0.0;
+        double frames = 0.0;
         for (auto _ : state) {
             busiest.Keep();
             engine.Tick(DT);
             const auto t0 = Clock::now();
+            const double c0 = ThreadCpuSeconds();
             backend->Render(engine);
+            cpu += ThreadCpuSeconds() - c0;
             const double us = Micros(t0, Clock::now());
             worst = std::max(worst, us);
             state.SetIterationTime(us * 1e-6);
+            ++frames;
         }
         state.counters["max_ms"] = worst * 1e-3;
+        if (frames > 0) state.counters["cpu_ms"] = cpu / frames * 1e3;
         state.counters["images_rasterised"] = static_cast<double>(backend->ImagesRasterised());
     }
 }

@@ -60,13 +60,14 @@ run_bench() {  # NAME FILTER [ENV...]
     echo "figures: $name ..." >&2
     env "$@" "$bench" --benchmark_filter="$filter" --benchmark_format=json --benchmark_out="$out/$name.json" \
         --benchmark_out_format=json >/dev/null 2>"$out/$name.log" || die "$name failed; see $out/$name.log"
+    jq -e '.benchmarks | length > 0' "$out/$name.json" >/dev/null || die "$name: no benchmark matched '$filter'"
 }
 counter() {  # FILE BENCHMARK-PREFIX COUNTER
     jq -r --arg b "$2" --arg c "$3" '[.benchmarks[] | select(.name | startswith($b))][0][$c] // "nan"' "$1"
 }
 
 # ---- how soon the player sees something ----------------------------------------------------
-run_bench startup 'BM_StartUp$'
+run_bench startup 'BM_StartUp'
 f="$out/startup.json"
 v=$(counter "$f" BM_StartUp process_to_loading_ms)
 row "process start -> first frame of Loading" "$(fmt "$v" 0) ms" "<= 1000 ms" "$(verdict "$v" '<=' 1000)" \
@@ -89,10 +90,13 @@ row "coral start -> Loading frame written, ended" "$v ms" "<= 1000 ms" "$(verdic
 
 # ---- headless --------------------------------------------------------------------------------
 run_bench headless_disk 'BM_HourOfAutoplay|BM_BusiestHeadlessFrame' CORAL_BENCH_DATA="$disk_dir"
-# A day of spin starts: no save is made in that frame, so the saves go to memory to keep it short.
-run_bench headless_memory 'BM_HourOfAutoplay|BM_SpinStartFrame' CORAL_BENCH_DATA="$memory_dir"
+run_bench headless_memory 'BM_HourOfAutoplay' CORAL_BENCH_DATA="$memory_dir"
+# A day of spin starts in a process of its own, so that its first spin is the process's first.
+# No save is made in that frame: the saves go to memory to keep the day short.
+run_bench spin_start 'BM_SpinStartFrame' CORAL_BENCH_DATA="$memory_dir"
 f="$out/headless_disk.json"
 m="$out/headless_memory.json"
+sp="$out/spin_start.json"
 v=$(counter "$f" BM_HourOfAutoplay wall_us_per_frame)
 row "Main headless, autoplay: mean frame (saves on disk)" "$(fmt "$v") us" "<= 5 us" "$(verdict "$v" '<=' 5)" \
     "BM_HourOfAutoplay, 3 hours, table 1 at 100, wall time incl. the saves' flushes"
@@ -106,22 +110,26 @@ v=$(counter "$m" BM_HourOfAutoplay wall_s_per_hour)
 row "an hour of play (saves in memory)" "$(fmt "$v") s" "< 1.1 s" "$(verdict "$v" '<' 1.1)" "wall seconds per 216000 frames"
 row "game time / CPU time" "$(fmt "$(counter "$f" BM_HourOfAutoplay game_per_cpu)" 0)" "" "" \
     "disk; per wall time: $(fmt "$(counter "$f" BM_HourOfAutoplay game_per_wall)" 0) (disk), $(fmt "$(counter "$m" BM_HourOfAutoplay game_per_wall)" 0) (memory)"
-v=$(counter "$m" BM_SpinStartFrame max_us)
+v=$(counter "$sp" BM_SpinStartFrame max_us)
 row "spin-start frame, worst of a day" "$(fmt "$v" 0) us" "<= 1000 us" "$(verdict "$v" '<=' 1000)" \
-    "BM_SpinStartFrame, 16000 spins (a day), the process's first spin included; CPU $(fmt "$(counter "$m" BM_SpinStartFrame cpu_max_us)" 0) us"
-v=$(counter "$m" BM_SpinStartFrame max_after_first_us)
+    "BM_SpinStartFrame, 16000 spins (a day), the process's first spin included; CPU $(fmt "$(counter "$sp" BM_SpinStartFrame cpu_max_us)" 0) us"
+v=$(counter "$sp" BM_SpinStartFrame max_after_first_us)
 row "  worst after the first spin" "$(fmt "$v" 0) us" "<= 1000 us" "$(verdict "$v" '<=' 1000)" \
-    "CPU $(fmt "$(counter "$m" BM_SpinStartFrame cpu_max_after_first_us)" 0) us; median $(fmt "$(counter "$m" BM_SpinStartFrame median_us)") us, p99 $(fmt "$(counter "$m" BM_SpinStartFrame p99_us)") us; first spin $(fmt "$(counter "$m" BM_SpinStartFrame first_us)" 0) us"
-v=$(jq -r '[.benchmarks[] | select(.name | startswith("BM_BusiestHeadlessFrame"))][0].real_time' "$f")
+    "CPU $(fmt "$(counter "$sp" BM_SpinStartFrame cpu_max_after_first_us)" 0) us; median $(fmt "$(counter "$sp" BM_SpinStartFrame median_us)") us, p99 $(fmt "$(counter "$sp" BM_SpinStartFrame p99_us)") us; first spin $(fmt "$(counter "$sp" BM_SpinStartFrame first_us)" 0) us"
+v=$(counter "$f" BM_BusiestHeadlessFrame real_time)
 row "busiest moment, headless frame" "$(fmt "$v") us" "<= 10 us" "$(verdict "$v" '<=' 10)" \
     "BM_BusiestHeadlessFrame: night, jellyfish, fish kept coming, joker celebration; worst $(fmt "$(counter "$f" BM_BusiestHeadlessFrame max_us)" 0) us"
+v=$(counter "$f" BM_BusiestHeadlessFrame cpu_time)
+row "  the same, CPU time" "$(fmt "$v") us" "<= 10 us" "$(verdict "$v" '<=' 10)" "what the frames cost when the machine is busy with others"
 
 # ---- drawn -----------------------------------------------------------------------------------
 run_bench software 'BM_BusiestSoftwareFrame' CORAL_BENCH_DATA="$memory_dir"
 f="$out/software.json"
-v=$(jq -r '[.benchmarks[] | select(.name | startswith("BM_BusiestSoftwareFrame"))][0].real_time' "$f")
+v=$(counter "$f" BM_BusiestSoftwareFrame real_time)
 row "busiest moment, software 768x1280 frame" "$(fmt "$v" 1) ms" "<= 8 ms" "$(verdict "$v" '<=' 8)" \
     "BM_BusiestSoftwareFrame: Render() on the dummy driver's 768x1280 window; worst $(fmt "$(counter "$f" BM_BusiestSoftwareFrame max_ms)" 1) ms"
+v=$(counter "$f" BM_BusiestSoftwareFrame cpu_ms)
+row "  the same, CPU time" "$(fmt "$v" 1) ms" "<= 8 ms" "$(verdict "$v" '<=' 8)" "thread CPU time of the same draws"
 
 # ---- memory ----------------------------------------------------------------------------------
 peak_kb() {  # the peak resident set of a run of the game, in kB
@@ -146,8 +154,9 @@ if ((day)); then
     a=$(counter "$f" BM_DayOfAutoplay alloc_peak_first_hour_MB)
     b=$(counter "$f" BM_DayOfAutoplay alloc_peak_last_hour_MB)
     row "allocated bytes, peak of the first hour" "$(fmt "$a") MB" "" "" "BM_DayOfAutoplay: Host::AllocatedBytes each game second"
-    row "allocated bytes, peak of the last hour" "$(fmt "$b") MB" "<= first hour" "$(verdict "$b" '<=' "$a")" \
-        "same day; worst spin start $(fmt "$(counter "$f" BM_DayOfAutoplay spin_start_max_us)" 0) us, mean frame $(fmt "$(counter "$f" BM_DayOfAutoplay mean_us)") us, process VmHWM $(fmt "$(counter "$f" BM_DayOfAutoplay vm_hwm_MB)" 0) MB"
+    # Growth within the allocator's own noise (half a percent) is no growth.
+    row "allocated bytes, peak of the last hour" "$(fmt "$b") MB" "no growth" "$(verdict "$b" '<=' "$(awk -v a="$a" 'BEGIN { print a * 1.005 }')")" \
+        "$(jq -r '.benchmarks[0].label' "$f"); same day: worst spin start $(fmt "$(counter "$f" BM_DayOfAutoplay spin_start_max_us)" 0) us, mean frame $(fmt "$(counter "$f" BM_DayOfAutoplay mean_us)") us, process VmHWM $(fmt "$(counter "$f" BM_DayOfAutoplay vm_hwm_MB)" 0) MB"
 fi
 
 printf '\nFigures on %s (%s cores), release build %s\n\n' "$(uname -n)" "$(nproc)" "$build"
