@@ -107,6 +107,7 @@ align() {
 print_table() {
     jq -rs '"\nA headless day of automatic play per table and bet (seed \(.[0].seed), \(.[0].run.seconds) s of game time each)\n"' "$@"
     jq -rs '
+        sort_by(.run.table, .run.bet) |
         def r(x; n): (x * pow(10; n) | round) / pow(10; n);
         def pct(x): "\(r(x * 100; 1))%";
         (["table", "bet", "spins", "spins/h", "return", "drawn", "first stop", "thunder", "sub",
@@ -121,9 +122,20 @@ print_table() {
     ' "$@" | align
     printf '\nPreviews by kind and celebrations by symbol:\n\n'
     jq -rs '
+        sort_by(.run.table, .run.bet) |
         (["table", "bet"] + ([.[0].previews | keys_unsorted[]]) + ([.[0].celebrations | keys_unsorted[]]) | @tsv),
         (.[] | [.run.table, .bet] + [.previews[]] + [.celebrations[]] | @tsv)
     ' "$@" | align
+    # Time per state, from summaries that keep it (game seconds by state name).
+    if jq -e -s 'all(.[]; .state_seconds != null)' "$@" >/dev/null 2>&1; then
+        printf '\nShare of game time in each state:\n\n'
+        jq -rs '
+            def pct(x): "\((x * 1000 | round) / 10)%";
+            sort_by(.run.table, .run.bet) |
+            (["table", "bet"] + [.[0].state_seconds | keys_unsorted[]] | @tsv),
+            (.[] | (.game_seconds) as $all | [.run.table, .bet] + [.state_seconds[] | pct(. / $all)] | @tsv)
+        ' "$@" | align
+    fi
     printf '\nreturn = points_paid / (spins * bet), drawn = points_drawn / (spins * bet), first stop = points paid\n'
     printf 'for first stops of thunder spins; REWARD/100 and CALC/100 = state entries per 100 spins.\n'
 }
