@@ -67,14 +67,14 @@ struct SourceRect {
     friend bool operator==(const SourceRect& p, const SourceRect& q) = default;
 };
 
-// A rectangle `rect` in its own units (y up) carried by `transform` onto the output (in
-// pixels, y down). The source's top left lands on the rectangle's top left corner. Without
-// an image the rectangle is filled with the colour.
+// An image (or, without one, the colour alone) on the quad of `corners`, in output pixels:
+// the source's top left, top right, bottom right and bottom left corners, in that order.
+// `pixels` is the size the whole image is shown at, the size to rasterise it for.
 struct QuadCommand {
     const Sprite* pImage = nullptr;
     SourceRect source;
-    Box rect;
-    Affine2 transform;
+    Vec2 corners[4];
+    Vec2 pixels;
     Color color;
     BlendMode eBlend = BlendMode::Alpha;
     DrawSpace eSpace = DrawSpace::World;
@@ -84,7 +84,7 @@ struct QuadCommand {
 
 // A block of UTF-8 text in one colour. The back end rasterises it white at `nPixels` with
 // lines broken at `nWrapPixels` (0: only at line feeds) and aligned by `eAlign`, then
-// draws it tinted through `transform` onto TextRect(...) of the raster's size.
+// draws it tinted on TextCorners(...) of the raster's size: only then is its place known.
 struct TextCommand {
     std::string strText;
     int nFont = 0;             // 0: the game's font, the only one for now
@@ -92,9 +92,10 @@ struct TextCommand {
     float fWrap = 0.0F;        // in its own units, 0: no wrapping
     int nPixels = 0;           // the size in output pixels
     int nWrapPixels = 0;
+    float fUnitsToPixels = 0.0F;  // output pixels per unit of its own
     TextAlign eAlign = TextAlign::Center;
     bool bTopAnchored = false;  // the anchor is at the top line, not the block's middle
-    Affine2 transform;
+    Affine2 world;              // its own units to scene units of its space
     Color color;
     BlendMode eBlend = BlendMode::Alpha;
     DrawSpace eSpace = DrawSpace::World;
@@ -117,10 +118,15 @@ struct DrawFrame {
     Letterbox viewport;
     Color bars{0.0F, 0.0F, 0.0F, 1.0F};
     Color background{0.0F, 0.0F, 0.0F, 1.0F};  // fills the viewport before the commands
-    Affine2 camera;  // scene units to output pixels, for the world and for the UI
+    Vec2 cameraOrigin;  // the scene point at the layout's centre, for the world and for the UI
+    Vec2 uiOrigin;
+    Affine2 camera;  // the same mappings of scene units to output pixels, as matrices
     Affine2 ui;
     std::vector<DrawCommand> commands;
 
+    // A scene point of the given space on the output. The quads' corners and the clips
+    // come from it; back ends place texts with it (TextCorners) so that all agree.
+    Vec2 ToOutput(DrawSpace space, Vec2 scene) const;
     // An output point back in scene units of the given space (for tests and tools).
     Vec2 ToScene(DrawSpace space, Vec2 output) const;
 };
@@ -133,6 +139,8 @@ struct SpriteUse {
 
 // The rectangle, in the text's own units, a raster of `rasterW` x `rasterH` pixels covers.
 Box TextRect(const TextCommand& text, float rasterW, float rasterH);
+// Where that raster's top left, top right, bottom right and bottom left corners land.
+void TextCorners(const DrawFrame& frame, const TextCommand& text, float rasterW, float rasterH, Vec2 (&corners)[4]);
 // The size in output pixels the whole image of a quad is drawn at.
 Vec2 ImagePixels(const QuadCommand& quad);
 // The quad's corners on the output, clockwise from its top left, and their image points.

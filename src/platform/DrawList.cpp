@@ -199,25 +199,31 @@ std::optional<PixelRect> Overlap(const PixelRect& p, const PixelRect& q) {
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// A quad of the local rectangle `rect` (y up) through `world`, filled or textured whole.
+QuadCommand Quad(const DrawFrame& frame, const DrawItem& item, DrawSpace space, const Box& rect) {
+    QuadCommand quad;
+    const Vec2 local[4] = {{rect.fLeft, rect.fTop}, {rect.fRight, rect.fTop}, {rect.fRight, rect.fBottom},
+                           {rect.fLeft, rect.fBottom}};
+    for (int i = 0; i < 4; ++i) quad.corners[i] = frame.ToOutput(space, item.world.Apply(local[i]));
+    quad.eSpace = space;
+    quad.nLayer = item.nLayer;
+    quad.nOrder = item.nOrder;
+    return quad;
+}
+
 // The input field's frame: an edge that lights up with focus around a dark fill.
-void AddFieldBox(const InputField& field, const Affine2& transform, DrawSpace space, const DrawItem& item,
-                 std::vector<DrawCommand>& out) {
+void AddFieldBox(const InputField& field, DrawSpace space, const DrawItem& item, DrawFrame& out) {
     const Color fill{0.05F, 0.1F, 0.2F, 0.85F};
     const Color edge = field.Focused() ? Color{1.0F, 0.85F, 0.3F, 1.0F} : Color{0.6F, 0.7F, 0.8F, 1.0F};
     const float hw = field.BoxSize().x * 0.5F;
     const float hh = field.BoxSize().y * 0.5F;
     const float t = 3.0F;
-    QuadCommand quad;
-    quad.transform = transform;
-    quad.eSpace = space;
-    quad.nLayer = item.nLayer;
-    quad.nOrder = item.nOrder;
-    quad.rect = {-hw, -hh, hw, hh};
+    QuadCommand quad = Quad(out, item, space, {-hw, -hh, hw, hh});
     quad.color = edge;
-    out.emplace_back(quad);
-    quad.rect = {-hw + t, -hh + t, hw - t, hh - t};
+    out.commands.emplace_back(quad);
+    quad = Quad(out, item, space, {-hw + t, -hh + t, hw - t, hh - t});
     quad.color = fill;
-    out.emplace_back(quad);
+    out.commands.emplace_back(quad);
 }
 }  // namespace
 
@@ -227,8 +233,10 @@ void BuildDrawFrame(const Scene& scene, const Letterbox& viewport, DrawFrame& ou
     out.background = scene.Background();
     out.background.a = 1.0F;
     const GameObject* cam = scene.Camera();
-    out.camera = ViewOf(viewport, cam != nullptr ? cam->Position().XY() : Vec2{});
-    out.ui = ViewOf(viewport, scene.UiOrigin());
+    out.cameraOrigin = cam != nullptr ? cam->Position().XY() : Vec2{};
+    out.uiOrigin = scene.UiOrigin();
+    out.camera = ViewOf(viewport, out.cameraOrigin);
+    out.ui = ViewOf(viewport, out.uiOrigin);
 
     // Nothing may draw on the bars.
     const PixelRect bars{Round(viewport.fOffsetX), Round(viewport.fOffsetY), Round(viewport.fWidth),
@@ -246,38 +254,32 @@ void BuildDrawFrame(const Scene& scene, const Letterbox& viewport, DrawFrame& ou
 
     for (const DrawItem& item : CollectDrawList(scene)) {
         const DrawSpace space = item.nLayer == SortingLayers::UiIndex() ? DrawSpace::Ui : DrawSpace::World;
-        const Affine2& view = space == DrawSpace::Ui ? out.ui : out.camera;
         PixelRect want = bars;
         if (item.clip) {
             if (item.clip->Empty()) continue;
-            const Vec2 a = view.Apply({item.clip->fLeft, item.clip->fTop});
-            const Vec2 b = view.Apply({item.clip->fRight, item.clip->fBottom});
+            const Vec2 a = out.ToOutput(space, {item.clip->fLeft, item.clip->fTop});
+            const Vec2 b = out.ToOutput(space, {item.clip->fRight, item.clip->fBottom});
             const int x0 = Round(std::min(a.x, b.x)), y0 = Round(std::min(a.y, b.y));
             const int x1 = Round(std::max(a.x, b.x)), y1 = Round(std::max(a.y, b.y));
             const std::optional<PixelRect> cut = Overlap(bars, {x0, y0, x1 - x0, y1 - y0});
             if (!cut) continue;
             want = *cut;
         }
-        const Affine2 transform = view * item.world;
-
         if (const auto* spr = dynamic_cast<const SpriteRenderer*>(item.pRenderer)) {
             const Sprite* sprite = spr->GetSprite().get();
             if (sprite == nullptr || spr->GetColor().a <= 0.0F) continue;
             const Vec2 size = sprite->Size();
+            const Vec2 pixels{Length(item.world.ApplyLinear({size.x, 0.0F})) * viewport.fScale,
+                              Length(item.world.ApplyLinear({0.0F, size.y})) * viewport.fScale};
             // Less than half a pixel either way shows nothing.
-            if (Length(transform.ApplyLinear({size.x, 0.0F})) < 0.5F ||
-                Length(transform.ApplyLinear({0.0F, size.y})) < 0.5F)
-                continue;
+            if (pixels.x < 0.5F || pixels.y < 0.5F) continue;
             const Vec2 pivot = sprite->Pivot();
-            QuadCommand quad;
+            QuadCommand quad = Quad(out, item, space,
+                                    {-pivot.x * size.x, -pivot.y * size.y, (1.0F - pivot.x) * size.x, (1.0F - pivot.y) * size.y});
             quad.pImage = sprite;
-            quad.rect = {-pivot.x * size.x, -pivot.y * size.y, (1.0F - pivot.x) * size.x, (1.0F - pivot.y) * size.y};
-            quad.transform = transform;
+            quad.pixels = pixels;
             quad.color = spr->GetColor();
             quad.eBlend = spr->GetBlendMode();
-            quad.eSpace = space;
-            quad.nLayer = item.nLayer;
-            quad.nOrder = item.nOrder;
             clipTo(want);
             out.commands.emplace_back(quad);
             continue;
@@ -287,11 +289,11 @@ void BuildDrawFrame(const Scene& scene, const Letterbox& viewport, DrawFrame& ou
         const auto* field = dynamic_cast<const InputField*>(label);
         if (field != nullptr) {
             clipTo(want);
-            AddFieldBox(*field, transform, space, item, out.commands);
+            AddFieldBox(*field, space, item, out);
         }
         const bool caret = field != nullptr && field->Focused();
         if ((label->Text().empty() && !caret) || label->GetColor().a <= 0.0F) continue;
-        const float unitsToPx = Length(transform.ApplyLinear({0.0F, 1.0F}));
+        const float unitsToPx = Length(item.world.ApplyLinear({0.0F, 1.0F})) * viewport.fScale;
         const int pixels = Round(label->FontSize() * unitsToPx);
         if (pixels < 2) continue;
         TextCommand text;
@@ -301,9 +303,10 @@ void BuildDrawFrame(const Scene& scene, const Letterbox& viewport, DrawFrame& ou
         text.fWrap = label->WrapWidth();
         text.nPixels = pixels;
         text.nWrapPixels = std::max(Round(label->WrapWidth() * unitsToPx), 0);
+        text.fUnitsToPixels = unitsToPx;
         text.eAlign = label->Align();
         text.bTopAnchored = label->TopAnchored();
-        text.transform = transform;
+        text.world = item.world;
         text.color = label->GetColor();
         text.eBlend = label->GetBlendMode();
         text.eSpace = space;

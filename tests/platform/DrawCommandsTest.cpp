@@ -35,6 +35,20 @@ SpriteRenderer& AddSprite(Scene& s, const std::string& path, Vec2 pos, const cha
 
 Vec2 Centre(const Box& b) { return {(b.fLeft + b.fRight) * 0.5F, (b.fBottom + b.fTop) * 0.5F}; }
 
+// Where a quad stands on the output: the middle of its corners.
+Vec2 OutputCentre(const QuadCommand& q) {
+    Vec2 sum{};
+    for (const Vec2& c : q.corners) sum = sum + c;
+    return sum * 0.25F;
+}
+
+void ExpectBox(const Box& got, const Box& want, const std::string& what) {
+    EXPECT_NEAR(got.fLeft, want.fLeft, 1e-3) << what;
+    EXPECT_NEAR(got.fBottom, want.fBottom, 1e-3) << what;
+    EXPECT_NEAR(got.fRight, want.fRight, 1e-3) << what;
+    EXPECT_NEAR(got.fTop, want.fTop, 1e-3) << what;
+}
+
 const QuadCommand& QuadAt(const DrawFrame& f, std::size_t i) { return std::get<QuadCommand>(f.commands[i]); }
 
 const QuadCommand* OnlyQuad(const DrawFrame& f, const std::string& path) {
@@ -99,7 +113,7 @@ TEST_F(DrawCommandsTest, TheWorldFollowsTheCameraTheUiItsOriginAndBothTheLetterb
             const QuadCommand* q = OnlyQuad(f, path);
             ASSERT_NE(q, nullptr) << c.what;
             EXPECT_EQ(q->eSpace, space) << c.what << " " << path;
-            const Vec2 at = q->transform.Apply(Centre(q->rect));
+            const Vec2 at = OutputCentre(*q);
             EXPECT_NEAR(at.x, want.x, 1e-3) << c.what << " " << path;
             EXPECT_NEAR(at.y, want.y, 1e-3) << c.what << " " << path;
             const Vec2 px = ImagePixels(*q);
@@ -247,6 +261,13 @@ TEST_F(DrawCommandsTest, TextRunsCarryTheirPixelSizeAndArePlacedByTheirAnchor) {
     EXPECT_EQ(t.eSpace, DrawSpace::Ui);
     EXPECT_EQ(t.color, (Color{1.0F, 0.9F, 0.2F, 1.0F}));
     EXPECT_EQ(t.pRaster, &label->Raster());
+    // Its raster of 100 x 40 pixels, centred on (0, 100) of the UI at half size.
+    Vec2 corners[4];
+    TextCorners(f, t, 100.0F, 40.0F, corners);
+    EXPECT_NEAR(corners[0].x, 142.0F, 1e-3);
+    EXPECT_NEAR(corners[0].y, 250.0F, 1e-3);
+    EXPECT_NEAR(corners[2].x, 242.0F, 1e-3);
+    EXPECT_NEAR(corners[2].y, 290.0F, 1e-3);
 
     // A raster of 100 x 40 pixels is 200 x 80 units at this size.
     const struct {
@@ -298,8 +319,8 @@ TEST_F(DrawCommandsTest, AnInputFieldIsItsBoxAndItsTextWithACaretWhileFocused) {
         ASSERT_TRUE(edge != nullptr && fill != nullptr) << c.what;
         EXPECT_EQ(edge->pImage, nullptr) << c.what;
         EXPECT_EQ(edge->color, c.edge) << c.what;
-        EXPECT_EQ(edge->rect, (Box{-150, -35, 150, 35})) << c.what;
-        EXPECT_EQ(fill->rect, (Box{-147, -32, 147, 32})) << c.what;
+        ExpectBox(SceneBounds(f, *edge), {-150, -35, 150, 35}, c.what);
+        ExpectBox(SceneBounds(f, *fill), {-147, -32, 147, 32}, c.what);
         const auto texts = Texts(f);
         if (c.shown == nullptr) {
             EXPECT_TRUE(texts.empty()) << c.what;
@@ -345,8 +366,7 @@ TEST(RecordingBackend, KeepsEachFrameAtTheShapeOfTheScreen) {
     const DrawFrame& wide = backend.LastFrame();
     EXPECT_NEAR(wide.viewport.fScale, 0.6F, 1e-6);
     EXPECT_EQ(std::get<ClipPush>(wide.commands.front()).rect, (PixelRect{410, 0, 461, 768}));
-    const QuadCommand& dot = QuadAt(wide, FindImage(wide, "dot")[0]);
-    const Vec2 at = dot.transform.Apply(Centre(dot.rect));
+    const Vec2 at = OutputCentre(QuadAt(wide, FindImage(wide, "dot")[0]));
     EXPECT_NEAR(at.x, 640.0F, 1e-3);
     EXPECT_NEAR(at.y, 384.0F, 1e-3);
 

@@ -59,7 +59,7 @@ Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 
 SDL_BlendMode ToSdl(BlendMode mode) { return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
-// The command's rectangle through its transform, textured from its source rectangle.
+// The command's corners, textured from its source rectangle.
 void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const QuadCommand& quad) {
     // One texture may be drawn by several commands, each with its own mode.
     if (tex != nullptr) SDL_SetTextureBlendMode(tex, ToSdl(quad.eBlend));
@@ -178,7 +178,7 @@ void SdlDraw::Draw(SDL_Renderer* r, const DrawFrame& frame) {
         if (const auto* quad = std::get_if<QuadCommand>(&command)) {
             DrawImage(r, *quad);
         } else if (const auto* text = std::get_if<TextCommand>(&command)) {
-            DrawText(r, *text);
+            DrawText(r, frame, *text);
         } else if (const auto* push = std::get_if<ClipPush>(&command)) {
             m_listClips.push_back(ToSdl(push->rect));
             SDL_RenderSetClipRect(r, &m_listClips.back());
@@ -201,7 +201,7 @@ void SdlDraw::DrawImage(SDL_Renderer* r, const QuadCommand& quad) {
     if (tex != nullptr) DrawQuad(r, tex, quad);
 }
 
-void SdlDraw::DrawText(SDL_Renderer* r, const TextCommand& text) {
+void SdlDraw::DrawText(SDL_Renderer* r, const DrawFrame& frame, const TextCommand& text) {
     if (text.strText.empty() || text.nPixels < 2) return;
     TTF_Font* font = Font(text.nPixels);
     if (font == nullptr) return;
@@ -229,8 +229,7 @@ void SdlDraw::DrawText(SDL_Renderer* r, const TextCommand& text) {
         SDL_SetTextureBlendMode(cache.pTexture, SDL_BLENDMODE_BLEND);
     }
     QuadCommand quad;
-    quad.rect = TextRect(text, static_cast<float>(cache.nWidth), static_cast<float>(cache.nHeight));
-    quad.transform = text.transform;
+    TextCorners(frame, text, static_cast<float>(cache.nWidth), static_cast<float>(cache.nHeight), quad.corners);
     quad.color = text.color;
     quad.eBlend = text.eBlend;
     DrawQuad(r, cache.pTexture, quad);

@@ -33,7 +33,7 @@ public:
 private:
     TTF_Font* Font(int pixels);
     void DrawImage(SDL_Renderer* renderer, const QuadCommand& quad);
-    void DrawText(SDL_Renderer* renderer, const TextCommand& text);
+    void DrawText(SDL_Renderer* renderer, const DrawFrame& frame, const TextCommand& text);
 
     std::string m_strFontPath;
     bool m_bFontMissing = false;
