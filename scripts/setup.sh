@@ -4,6 +4,8 @@
 #   scripts/setup.sh          what building and playing need
 #   scripts/setup.sh --tests  that, and what the tests need besides: a virtual X display and
 #                             a mouse to drive the game's window with
+#   scripts/setup.sh --web    that, and the browser build and its test: emscripten, Chromium,
+#                             the font subsetter, and puppeteer-core from npm (into tests/web)
 set -euo pipefail
 
 packages=(
@@ -15,20 +17,36 @@ packages=(
 test_packages=(
   python3 xvfb xdotool x11-apps
 )
+web_packages=(
+  emscripten node-acorn chromium fonttools python3-brotli woff2 python3
+)
+web=0
 
 for arg in "$@"; do
   case "$arg" in
     --tests) packages+=("${test_packages[@]}") ;;
-    *) echo "setup: unknown option $arg (only --tests)" >&2; exit 2 ;;
+    --web) packages+=("${web_packages[@]}"); web=1 ;;
+    *) echo "setup: unknown option $arg (only --tests, --web)" >&2; exit 2 ;;
   esac
 done
+
+# The browser test's driver, at the versions package-lock.json pins; Chromium is Debian's.
+web_npm() {
+  local dir
+  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  [[ $web -eq 1 && ! -d "$dir/node_modules/puppeteer-core" ]] || return 0
+  echo "setup: installing puppeteer-core into tests/web" >&2
+  (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+}
+# A node of its own (nodesource's, say) brings its npm; otherwise Debian's.
+if [[ $web -eq 1 ]] && ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+[[ ${#missing[@]} -eq 0 ]] && { web_npm; exit 0; }
 
 echo "setup: installing ${missing[*]}" >&2
 if [[ $(id -u) -eq 0 ]]; then
@@ -42,3 +60,4 @@ else
   echo "Run:  sudo apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
+web_npm
