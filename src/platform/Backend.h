@@ -44,6 +44,9 @@ public:
     virtual void Prepare(std::span<const SpriteUse> /*uses*/) {}
     // False for a back end that draws nothing: loading then spends no frames on images.
     virtual bool PreparesImages() const { return false; }
+    // True while images asked for by Prepare are still being made elsewhere (a browser
+    // rasterises them in its own time); a scene loading in the background waits for them.
+    virtual bool PreparingImages() const { return false; }
     virtual AudioOutput* Audio() { return nullptr; }  // nullptr: the game runs silent
     virtual void ApplyScreen(const Screen& /*screen*/) {}
     virtual void SetTextInput(bool /*on*/) {}

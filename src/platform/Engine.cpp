@@ -99,7 +99,9 @@ void Engine::StepLoader() {
     const std::size_t builderSteps = load.m_Steps.m_listSteps.size();
     const auto total = static_cast<float>(builderSteps + load.m_nPrepareSteps + 1);
     const auto done = static_cast<float>(load.m_nNext + load.m_nPrepared + 1);
-    if (load.m_nNext >= builderSteps && load.m_nPrepared >= load.m_nPrepareSteps) {
+    // A back end that makes images asynchronously (a browser) is waited for, so nothing
+    // pops in after the scene takes over.
+    if (load.m_nNext >= builderSteps && load.m_nPrepared >= load.m_nPrepareSteps && !m_pBackend->PreparingImages()) {
         load.m_fProgress = 1.0F;
         load.m_bDone = true;
     } else {
@@ -231,19 +233,24 @@ void Engine::RequestQuit() {
     m_bQuit = true;
 }
 
+bool Engine::Step() {
+    if (m_bQuit) return false;
+    if (m_Screen.Revision() != m_nScreenApplied) {
+        m_nScreenApplied = m_Screen.Revision();
+        m_pBackend->ApplyScreen(m_Screen);
+    }
+    m_pBackend->PollEvents(*this);
+    if (m_bQuit) return false;
+    Tick(m_pBackend->FrameTime());
+    m_pBackend->Render(*this);
+    return true;
+}
+
 std::uint64_t Engine::Run(double seconds) {
     std::uint64_t frames = 0;
-    unsigned applied = 0;
     while (!m_bQuit) {
         if (seconds >= 0.0 && m_dUnscaledTime >= seconds - 1e-9) break;
-        if (m_Screen.Revision() != applied) {
-            applied = m_Screen.Revision();
-            m_pBackend->ApplyScreen(m_Screen);
-        }
-        m_pBackend->PollEvents(*this);
-        if (m_bQuit) break;
-        Tick(m_pBackend->FrameTime());
-        m_pBackend->Render(*this);
+        if (!Step()) break;
         ++frames;
     }
     return frames;

@@ -74,6 +74,10 @@ public:
 
     // One frame of `unscaledDt` seconds: button events, the scene's frame, the loader.
     void Tick(float unscaledDt);
+    // One pass of the frame loop: the screen's changes, the events, a frame of the back end's
+    // frame time, the drawing. False, with no frame run, once the game is quitting. For hosts
+    // whose own loop calls the game, as a browser's frame callback does.
+    bool Step();
     // The frame loop: events, frame, drawing, until a quit or `seconds` of game time
     // of frame time (< 0: no limit; time scale aside, so it always ends). Returns the frames run.
     std::uint64_t Run(double seconds = -1.0);
@@ -125,6 +129,7 @@ private:
     double m_dGameTime = 0.0;
     double m_dUnscaledTime = 0.0;
     std::uint64_t m_nFrames = 0;
+    unsigned m_nScreenApplied = 0;  // the Screen revision the back end last applied
     bool m_bInTick = false;
     bool m_bQuit = false;
 };
