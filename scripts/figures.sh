@@ -40,7 +40,8 @@ mkdir -p "$out"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 if [[ -d /dev/shm && -w /dev/shm ]]; then memory_dir=/dev/shm; else memory_dir=${TMPDIR:-/tmp}; fi
 disk_dir=$(mktemp -d "${TMPDIR:-/tmp}/coral-figures.XXXXXX")
-trap 'rm -rf "$disk_dir"' EXIT
+memory_dir=$(mktemp -d "$memory_dir/coral-figures.XXXXXX")
+trap 'rm -rf "$disk_dir" "$memory_dir"' EXIT
 
 # Tab-separated rows as aligned columns.
 align() {
@@ -140,12 +141,13 @@ peak_kb() {  # the peak resident set of a run of the game, in kB
 }
 if [[ -x /usr/bin/time ]]; then
     echo "figures: an hour of autoplay, drawn off-screen ..." >&2
+    mkdir -p "$memory_dir/drawn" "$memory_dir/headless"
     kb=$(peak_kb "$out/rss_offscreen.txt" "$coral" --screenshot "$disk_dir/hour.png" --seconds 3600 --insert 40 --auto \
-        --data-dir "$memory_dir" --silent)
+        --data-dir "$memory_dir/drawn" --silent)
     v=$((kb / 1024))
     row "resident peak, an hour of autoplay" "$v MB" "<= 200 MB" "$(verdict "$v" '<=' 200)" \
         "VmHWM (time -f %M) of coral --screenshot at 3600 s with --auto: every image rasterised, off-screen"
-    kb=$(peak_kb "$out/rss_headless.txt" "$coral" --headless --seconds 3600 --insert 40 --auto --data-dir "$memory_dir" --summary /dev/null)
+    kb=$(peak_kb "$out/rss_headless.txt" "$coral" --headless --seconds 3600 --insert 40 --auto --data-dir "$memory_dir/headless" --summary /dev/null)
     row "  the same, headless" "$((kb / 1024)) MB" "<= 200 MB" "$(verdict "$((kb / 1024))" '<=' 200)" "coral --headless --seconds 3600"
 fi
 if ((day)); then
