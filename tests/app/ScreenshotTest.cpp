@@ -8,7 +8,9 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,10 +29,18 @@ namespace fs = std::filesystem;
 
 struct Look {
     const char* name;
-    bool bAuto;
     double seconds;      // a fixed shot, or
     const char* moment;  // the first time this happens
     double delay;
+};
+
+// One seeded session photographs them all: the machine idle with credit in, then a tap on
+// start, the reels rolling, and the first win shown and counted.
+constexpr Look LOOKS[] = {
+    {"idle", 1.0, nullptr, 0.0},
+    {"rolling", 4.2, nullptr, 0.0},
+    {"reward", 0.0, "reward", 0.4},
+    {"count", 0.0, "count", 0.3},
 };
 
 struct Diff {
@@ -75,24 +85,15 @@ Diff Compare(const fs::path& a, const fs::path& b) {
     return d;
 }
 
-class ScreenshotTest : public ::testing::TestWithParam<Look> {
-protected:
-    void SetUp() override {
-        m_Dir = fs::temp_directory_path() / ("coral_look_" + std::to_string(::getpid()) + "_" + GetParam().name);
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir);
-        AssetFolder::SetGlobalRoot(TEST_ASSET_DIR);
-        DataFolder::SetGlobalRoot(m_Dir);
-    }
-    void TearDown() override { fs::remove_all(m_Dir); }
-
-    fs::path m_Dir;
-};
-
-TEST_P(ScreenshotTest, LooksAsWeKeptIt) {
-    const Look look = GetParam();
-    const fs::path shot = m_Dir / (std::string(look.name) + ".png");
-    const fs::path golden = fs::path(GOLDEN_DIR) / (std::string(look.name) + ".png");
+TEST(Screenshot, TheCabinetLooksAsWeKeptIt) {
+    // One session for all the pictures: the suite's tests each run in a process of their own.
+    const fs::path dir = fs::temp_directory_path() / ("coral_look_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    AssetFolder::SetGlobalRoot(TEST_ASSET_DIR);
+    DataFolder::SetGlobalRoot(dir / "data");
+    // The start button, tapped in layout pixels from the screen's top left.
+    std::ofstream(dir / "input.json") << R"([{"t": 2.0, "tap": [289, 1200]}])";
     {
         SdlOptions options;
         options.bOffscreen = true;
@@ -106,36 +107,41 @@ TEST_P(ScreenshotTest, LooksAsWeKeptIt) {
         SessionOptions session;
         session.nTable = 4;
         session.nInsert = 3;
-        session.bAuto = look.bAuto;
+        session.strInput = (dir / "input.json").string();
         GameSession run(engine, session);
         ASSERT_TRUE(run.Load("Main"));
         std::vector<Shot> shots;
         std::vector<Moment> moments;
-        if (look.moment == nullptr) {
-            shots.push_back({look.seconds, shot.string()});
-        } else {
-            moments.push_back({look.moment, shot.string(), look.delay});
+        for (const Look& look : LOOKS) {
+            const std::string file = (dir / (std::string(look.name) + ".png")).string();
+            if (look.moment == nullptr) {
+                shots.push_back({look.seconds, file});
+            } else {
+                moments.push_back({look.moment, file, look.delay});
+            }
         }
-        ASSERT_TRUE(run.RunShots(*backend, shots, moments, look.moment == nullptr ? -1.0 : 1800.0, 1.0F / 60.0F, &error))
-            << error;
+        ASSERT_TRUE(run.RunShots(*backend, shots, moments, 1800.0, 1.0F / 60.0F, &error)) << error;
     }
-    ASSERT_TRUE(fs::exists(shot)) << "the moment did not come: " << look.name;
     const char* update = std::getenv("CORAL_UPDATE_GOLDEN");
-    if ((update != nullptr && std::string(update) == "1") || !fs::exists(golden)) {
-        fs::create_directories(golden.parent_path());
-        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-        GTEST_SKIP() << "wrote " << golden << "; look at it before keeping it";
+    const bool rewrite = update != nullptr && std::string(update) == "1";
+    for (const Look& look : LOOKS) {
+        SCOPED_TRACE(look.name);
+        const fs::path shot = dir / (std::string(look.name) + ".png");
+        const fs::path golden = fs::path(GOLDEN_DIR) / (std::string(look.name) + ".png");
+        ASSERT_TRUE(fs::exists(shot)) << "the moment did not come";
+        if (rewrite || !fs::exists(golden)) {
+            fs::create_directories(golden.parent_path());
+            fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+            std::printf("wrote %s; look at it before keeping it\n", golden.string().c_str());
+            continue;
+        }
+        const Diff d = Compare(shot, golden);
+        ASSERT_TRUE(d.sameSize) << shot << " against " << golden;
+        EXPECT_LT(d.mean, 3.0);
+        EXPECT_LT(d.changed, 0.01);
     }
-    const Diff d = Compare(shot, golden);
-    ASSERT_TRUE(d.sameSize) << shot << " against " << golden;
-    EXPECT_LT(d.mean, 3.0) << look.name;
-    EXPECT_LT(d.changed, 0.01) << look.name;
+    fs::remove_all(dir);
 }
-
-INSTANTIATE_TEST_SUITE_P(Cabinet, ScreenshotTest,
-                         ::testing::Values(Look{"idle", false, 1.0, nullptr, 0.0}, Look{"rolling", true, 2.2, nullptr, 0.0},
-                                           Look{"reward", true, 0.0, "reward", 0.4}, Look{"count", true, 0.0, "count", 0.3}),
-                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace coral
