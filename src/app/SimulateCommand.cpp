@@ -14,6 +14,7 @@
 
 #include "app/ProbTool.h"
 #include "app/Simulator.h"
+#include "app/SpinClock.h"
 #include "app/SvgPlot.h"
 #include "app/TableCheck.h"
 #include "app/TableSource.h"
@@ -34,6 +35,8 @@ struct SimulateOptions {
     bool seedGiven = false;
     int threads = 0;
     double secondsPerSpin = Simulator::AVERAGE_SPIN_SECONDS;
+    bool game = false;
+    double fps = SpinClock::FPS;
     std::string plot;
     bool json = false;
 };
@@ -88,6 +91,10 @@ struct Report {
     std::int64_t lagMedian = 0, lag99 = 0, lagMax = 0;
     double unpaidMean = 0;
     double entriesPerSpin = 0;
+    double scheduledRtp = 0;  // the scheduled points alone, per bet
+    double secondsPerSpin = 0;  // of play, on average
+    double spinsPerHour = 0;
+    std::vector<std::string> warnings;
 };
 
 template <typename Map>
@@ -173,6 +180,19 @@ Report Analyse(const SimulateStats& st, int bet) {
     }
     r.unpaidMean = static_cast<double>(st.unpaidSpinSum) / n;
     r.entriesPerSpin = static_cast<double>(st.entriesTaken) / n;
+    r.scheduledRtp = static_cast<double>(st.scheduled) / (n * b);
+    r.secondsPerSpin = static_cast<double>(st.playTicks) / static_cast<double>(Simulator::TICKS_PER_SECOND) / n;
+    r.spinsPerHour = r.secondsPerSpin > 0 ? 3600.0 / r.secondsPerSpin : 0.0;
+    if (r.rtp > 1.0) {
+        char line[200];
+        std::snprintf(line, sizeof line, "the %d bet returns %.1f%% of what the player stakes, more than the stake itself", bet,
+                      100.0 * r.rtp);
+        std::string w = line;
+        // The 50 bet halves only wins of 5000 points or more: the smaller wins are paid whole
+        // for half the stake. That is the game's design, and the designer should see it.
+        if (bet == 50) w += " (by design: at the 50 bet only wins of 5000 points or more are halved)";
+        r.warnings.push_back(w);
+    }
     return r;
 }
 
@@ -181,7 +201,10 @@ std::string Command(const SimulateOptions& o) {
                     " --spins " + std::to_string(o.spins) + " --seed " + std::to_string(o.seed) + " --threads " +
                     std::to_string(o.threads);
     char buf[48];
-    std::snprintf(buf, sizeof buf, " --seconds-per-spin %.17g", o.secondsPerSpin);
+    if (o.game)
+        std::snprintf(buf, sizeof buf, " --game --fps %.17g", o.fps);
+    else
+        std::snprintf(buf, sizeof buf, " --seconds-per-spin %.17g", o.secondsPerSpin);
     return c + buf;
 }
 
@@ -190,9 +213,24 @@ Json ToJson(const SimulateOptions& o, const SimulateStats& st, const Report& r, 
     j["table"] = o.table;
     j["bet"] = o.bet;
     j["spins"] = st.spins;
-    j["seconds_per_spin"] = o.secondsPerSpin;
-    j["return"] = {{"per_bet", r.rtp}, {"ci95_low", r.ciLow}, {"ci95_high", r.ciHigh}, {"ci_method", r.ciMethod},
-                   {"paid", st.paid}, {"staked", st.spins * o.bet}};
+    j["time"] = o.game ? "game" : "fixed";
+    j["seconds_per_spin"] = o.game ? r.secondsPerSpin : o.secondsPerSpin;
+    j["spins_per_hour"] = r.spinsPerHour;
+    j["return"] = {{"per_bet", r.rtp},
+                   {"ci95_low", r.ciLow},
+                   {"ci95_high", r.ciHigh},
+                   {"ci_method", r.ciMethod},
+                   {"paid", st.paid},
+                   {"staked", st.spins * o.bet},
+                   {"scheduled_per_bet", r.scheduledRtp},
+                   {"scheduled", st.scheduled},
+                   {"extra", st.paid - st.scheduled},
+                   {"extras", {{"big_extra_lines", st.extraBigLines},
+                               {"teaser", st.extraTeaser},
+                               {"first_stop", st.extraFirstStop},
+                               {"other", st.extraOther}}},
+                   {"paid_later", st.paidLater}};
+    j["warnings"] = r.warnings;
     j["hit_frequency"] = r.hitRate;
     j["sd_per_spin"] = r.sd;
     j["volatility_index"] = r.volatility;
@@ -242,9 +280,22 @@ void PrintText(std::ostream& out, const SimulateOptions& o, const SimulateStats&
         std::snprintf(line, sizeof line, fmt, args...);
         out << line;
     };
-    say("table %d, bet %d, %lld spins at %.2f s of play per spin\n\n", o.table, o.bet, static_cast<long long>(st.spins), o.secondsPerSpin);
+    if (o.game)
+        say("table %d, bet %d, %lld spins in game time (%.2f s of play per spin on average, %.0f spins an hour)\n\n", o.table,
+            o.bet, static_cast<long long>(st.spins), r.secondsPerSpin, r.spinsPerHour);
+    else
+        say("table %d, bet %d, %lld spins at %.2f s of play per spin\n\n", o.table, o.bet, static_cast<long long>(st.spins),
+            o.secondsPerSpin);
     say("return per bet      %8.4f%%   95%% interval %.4f%% .. %.4f%%\n", 100 * r.rtp, 100 * r.ciLow, 100 * r.ciHigh);
     say("                    (%s)\n", r.ciMethod.c_str());
+    const double staked = static_cast<double>(std::max<std::int64_t>(1, st.spins)) * o.bet;
+    say("  scheduled         %8.4f%%   %lld points\n", 100 * r.scheduledRtp, static_cast<long long>(st.scheduled));
+    say("  beyond it         %8.4f%%   big hands' other lines %lld, teasers %lld, thunder first stops %lld, other %lld\n",
+        100.0 * static_cast<double>(st.paid - st.scheduled) / staked, static_cast<long long>(st.extraBigLines),
+        static_cast<long long>(st.extraTeaser), static_cast<long long>(st.extraFirstStop), static_cast<long long>(st.extraOther));
+    if (st.paidLater > 0)
+        say("  paid later        %lld points of payout pieces the reels could not show at first\n", static_cast<long long>(st.paidLater));
+    for (const auto& w : r.warnings) out << "warning: " << w << "\n";
     say("hit frequency       %8.4f%%   (1 spin in %.2f pays)\n", 100 * r.hitRate, r.hitRate > 0 ? 1 / r.hitRate : 0.0);
     say("sd per spin         %8.3f bets; volatility index %.3f (90%%)\n", r.sd, r.volatility);
     say("longest losing run  %8lld spins\n", static_cast<long long>(st.longestLosing));
@@ -267,7 +318,7 @@ void PrintText(std::ostream& out, const SimulateOptions& o, const SimulateStats&
             r.sequencePercentiles[2], r.sequencePercentiles[3]);
         say("  drawn to paid      mean %.1f spins, median %lld, p99 %lld, longest %lld (%.0f s of play)\n", r.lagMean,
             static_cast<long long>(r.lagMedian), static_cast<long long>(r.lag99), static_cast<long long>(r.lagMax),
-            static_cast<double>(r.lagMax) * o.secondsPerSpin);
+            static_cast<double>(r.lagMax) * (o.game ? r.secondsPerSpin : o.secondsPerSpin));
     }
     say("exposure            peak unpaid %lld points, %.1f on average per spin\n", static_cast<long long>(st.peakUnpaid), r.unpaidMean);
     say("schedule            %.4f entries per spin, %lld builds\n", r.entriesPerSpin, static_cast<long long>(st.scheduleBuilds));
@@ -295,6 +346,8 @@ void Simulate(SimulateOptions o, ToolStreams io) {
     config.seed = o.seed;
     config.threads = o.threads;
     config.secondsPerSpin = o.secondsPerSpin;
+    config.gameTime = o.game;
+    config.fps = o.fps;
     Simulator sim(config);
     o.secondsPerSpin = sim.Config().secondsPerSpin;  // what was played, to the tick
 
@@ -368,8 +421,11 @@ void AddSimulateCommand(CLI::App& app, ToolStreams io) {
     auto* seed = cmd->add_option("--seed", o->seed, "Seed of the random streams (default: drawn, and reported)");
     cmd->add_option("--threads", o->threads, "Threads (default: every core); the result does not depend on it")
         ->check(CLI::Range(1, 1024));
-    cmd->add_option("--seconds-per-spin", o->secondsPerSpin, "Seconds of play time one spin takes")
-        ->check(CLI::Range(0.01, 3600.0));
+    auto* pace = cmd->add_option("--seconds-per-spin", o->secondsPerSpin, "Seconds of play time one spin takes")
+                     ->check(CLI::Range(0.01, 3600.0));
+    cmd->add_flag("--game", o->game, "Each spin lasts what the game takes over its outcome (reels, count-up, celebrations, re-spins)")
+        ->excludes(pace);
+    cmd->add_option("--fps", o->fps, "Frame rate of the game time (with --game)")->check(CLI::Range(1.0, 1000.0));
     cmd->add_option("--plot", o->plot, "Also draw the first schedule and the win distribution into this SVG file");
     cmd->add_flag("--json", o->json, "Print JSON instead of text");
     cmd->callback([o, io, seed] {

@@ -7,7 +7,9 @@
 #include <thread>
 #include <utility>
 
+#include "app/SpinClock.h"
 #include "platform/Random.h"
+#include "reels/ReelCompose.h"
 #include "shell/Main.h"
 
 namespace coral {
@@ -34,6 +36,36 @@ std::int64_t PlayTicks(double seconds) {
     return std::clamp(static_cast<std::int64_t>(std::min(ticks, 1e15)), std::int64_t{1}, kPlayTimeCapTicks - kWorthTicks);
 }
 
+// The spin controller as far as the layouts of a simulated spin need it: the background is
+// night from a win's night preview on and while the win keeps it so, day otherwise (a
+// surprise win is shown by day, and the regular alternation outside wins changes nothing that
+// is paid); the teaser request is the one the walk has already taken for this spin.
+class SimulatedHost : public ReelComposeHost {
+public:
+    bool IsNight() const override { return m_bNight; }
+    void OnButton(int type) override { (void)type; }
+    int ProcRepeatPrev() override { return m_nTeaser; }
+    float GetPlayTime() const override { return 0.0F; }
+
+    // What the spin start asked of the engine: its preview, and the night inside a win.
+    void Asked(int prev, int bingoNight) {
+        if (prev == Define::PREV_NIGHT || bingoNight == 100 || bingoNight == 101) m_bChange = true;
+        if (bingoNight == 1) m_bChange = !m_bNight;
+    }
+    // The background the spin start leaves, seen from the next spin on.
+    void Shown(const ProbManage& engine, const ProbManage::Allot& allot) {
+        if (!engine.m_bEvent && engine.m_listPrev.empty()) m_bChange = false;
+        if (allot.nType >= 1 && allot.nSurp == 1) m_bChange = false;
+        m_bNight = engine.m_bForceNight || m_bChange;
+    }
+
+    int m_nTeaser = 0;
+
+private:
+    bool m_bNight = false;
+    bool m_bChange = false;
+};
+
 std::unique_ptr<ProbManage> NewMachine(const SimulateConfig& c, RandomSource& random) {
     ProbManage::Services services;
     services.random = &random;
@@ -56,6 +88,13 @@ long double SimulateStats::PaidSquares() const {
 void SimulateStats::Merge(const SimulateStats& o) {
     spins += o.spins;
     paid += o.paid;
+    scheduled += o.scheduled;
+    extraBigLines += o.extraBigLines;
+    extraTeaser += o.extraTeaser;
+    extraFirstStop += o.extraFirstStop;
+    extraOther += o.extraOther;
+    paidLater += o.paidLater;
+    playTicks += o.playTicks;
     const unsigned long long low = paidSquaresLow + o.paidSquaresLow;
     paidSquaresHigh += o.paidSquaresHigh + (low < paidSquaresLow ? 1 : 0);
     paidSquaresLow = low;
@@ -91,6 +130,23 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     ProbManage& engine = *machine;
     st.scheduleBuilds = 1;
 
+    // The layouts draw from a source of their own, so that composing them changes nothing the
+    // engine draws: the schedule's figures are those of a run that composes nothing.
+    RandomSource layoutRandom(StreamSeed(m_Config.seed, stream) ^ 0x6c61796f75747321ULL);
+    ReelCompose::Prepare();
+    SimulatedHost host;
+    ReelCompose compose(engine, host, layoutRandom);
+    LineEval lines;
+    SpinClock clock(m_Config.fps > 0 ? m_Config.fps : SpinClock::FPS);
+    const bool gameTime = m_Config.gameTime;
+    std::int64_t gameFrames = 0;  // frames of the spins played so far, in game time
+    std::int64_t gameTicks = 0;   // the same in ticks, as handed to the play time
+    // The spin before the first is taken as a blank one; frames per 1000 s, for whole ticks.
+    std::int64_t lastFrames = clock.Frames(SpinShape{});
+    const auto framesPerKilosecond = static_cast<std::int64_t>(std::llround(clock.Fps() * 1000.0));
+    std::int64_t playedFrames = 0;        // the frames of the spins played, each its own
+    std::int64_t scheduledSumAdjust = 0;  // pieces given back, taken out of what was scheduled
+
     const std::int64_t perSpin = PlayTicks(m_Config.secondsPerSpin);
     const std::int32_t length = engine.ScheduleLength();
     const std::int32_t last = length - 1;
@@ -108,6 +164,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     // The running figures live in locals until the stream ends, where the compiler can keep
     // them in registers: the histogram's stores could otherwise alias every one of them.
     std::int64_t paidSum = 0;
+    std::int64_t scheduledSum = 0;
     unsigned long long squaresHigh = 0;
     unsigned long long squaresLow = 0;
     std::int64_t wins = 0;
@@ -142,7 +199,8 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     // k blank spins and then one that pays `paid` (0 or less: nothing), as the walk counts
     // them from stop to stop and the engine's spins one by one; the branches the data decides
     // are kept out of the common case.
-    auto stopSpin = [&](std::int64_t k, std::int64_t paid) {
+    auto stopSpin = [&](std::int64_t k, std::int64_t paid, std::int64_t scheduled) {
+        scheduledSum += scheduled;
         const bool pays = paid > 0;
         const std::int64_t run = losing + k + (pays ? 0 : 1);
         longest = std::max(longest, run);
@@ -178,7 +236,8 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         std::int32_t point;
     };
     std::int64_t stopsOf = -1;  // the engine's build the marks are read from
-    bool walkable = m_Config.fastBlanks && length > 0;
+    // In game time every spin's length depends on its outcome: the engine plays them all.
+    bool walkable = m_Config.fastBlanks && length > 0 && !gameTime;
     const std::vector<std::uint64_t>* marks = nullptr;
     std::size_t word = 0;     // the marks' word being read,
     std::uint64_t bits = 0;   // and its marks not read yet
@@ -205,11 +264,13 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             if (slot >= last) return {last, -1};
             const ProbManage::Allot& e = std::as_const(engine).Entry(slot);
             if (e.nPoint > 0 || e.nThunder == 1 || e.nFakePrev > 0) {
-                // A thunder or preview mark asks the controller for a show, not the engine for
-                // anything: a low win and a blank's show are counted here, and the engine plays
-                // the rest (a big win, the 50-bet halving of a low one).
+                // A preview mark asks the controller for a show, not the engine for anything: a
+                // low win and a blank's show are counted here, and the engine plays the rest (a
+                // big win, the 50-bet halving of a low one, and a thunder spin, whose first stop
+                // may pay before the strike).
                 const bool low = e.nType >= 100 && e.nPoint > 0 && !(halvesBigLows && e.nPoint >= 5000);
                 const bool show = e.nType == 0 && e.nPoint == 0;
+                if (e.nThunder == 1) return {slot, -1};
                 return {slot, low ? e.nPoint : show ? 0 : -1};
             }
         }
@@ -232,14 +293,15 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     auto worthsFor = [perWorth](std::int64_t entries) { return perWorth == 2 ? (entries + 1) / 2 : (entries + 2) / 3; };
 
     for (std::int64_t s = 0; s < spins; ++s) {
-        // Outside win sequences and their lead-in, a spin changes nothing but the cursor, the
-        // pacing store, the play time and the teaser list until it takes an entry with content;
+        // Outside win sequences, their lead-in and the teasers after them, a spin changes nothing
+        // but the cursor, the pacing store and the play time until it takes an entry with content;
         // and an entry with content other than a big win only adds its line to that (a thunder
         // or preview mark is the controller's show). So the walk goes from such entry to such
         // entry: how many spins it takes to reach the next one follows from the play time alone
         // (whole worths of exact ticks), the spins before it are blank, and only a big win, the
         // 50-bet halving or the schedule's last entry needs the engine.
-        if (walkable && !engine.m_bEvent && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty()) {
+        if (walkable && !engine.m_bEvent && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() &&
+            engine.m_listRepeatTurn.empty()) {
             if (engine.Builds() != stopsOf) readStops();
             const std::int32_t from = engine.m_nIndex;
             const std::int32_t carried = engine.m_nMoveProb;
@@ -256,12 +318,6 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 std::int64_t lowSpin = 0;   // the spin of the last low win taken here, 0: none
                 std::int64_t lowWorth = 0;
                 std::int32_t lowSlot = -1;
-                auto& teaserList = engine.m_listRepeatTurn;
-                bool teasing = !teaserList.empty();
-                auto teasers = [&](std::int64_t k) {
-                    for (; k > 0 && !teaserList.empty(); --k) teaserList.pop_front();
-                    teasing = !teaserList.empty();
-                };
                 while (current.slot < from) current = nextStop();
                 // What may be left after a spin before the next one would pass the cap.
                 const std::int64_t capRoom = kPlayTimeCapTicks - perSpin - ticks;
@@ -276,8 +332,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                         end = spin - 1;
                         break;
                     }
-                    stopSpin(spin - lowSpin - 1, stop.point);
-                    if (teasing) teasers(spin - lowSpin - (stop.point == 0 ? 0 : 1));
+                    stopSpin(spin - lowSpin - 1, stop.point, stop.point);
                     lowSpin = spin;
                     lowWorth = worth;
                     lowSlot = stop.slot;
@@ -290,7 +345,6 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     }
                 }
                 blankSpins(end - lowSpin);
-                if (teasing) teasers(end - lowSpin);
                 if (end > 0) {
                     const std::int64_t played = ticks + end * perSpin;
                     const std::int64_t worths = end == lowSpin ? lowWorth : std::max(played / kWorthTicks, lowWorth);
@@ -329,24 +383,97 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             s += k;
             if (s >= spins) break;
         }
-        ticks = std::min(ticks + perSpin, kPlayTimeCapTicks);
+        if (gameTime) {
+            // The play time the last spin brought (a blank one before the first), in whole
+            // ticks of the frames played so far.
+            gameFrames += lastFrames;
+            const std::int64_t through = gameFrames * kTicksPerSecond * 1000 / framesPerKilosecond;
+            ticks = std::min(ticks + (through - gameTicks), kPlayTimeCapTicks);
+            gameTicks = through;
+        } else {
+            ticks = std::min(ticks + perSpin, kPlayTimeCapTicks);
+        }
         const bool wasEvent = engine.m_bEvent;
         const std::int32_t before = engine.m_nIndex;
         int count = 0;
-        const ProbManage::Allot& r = engine.GetAllot(0, static_cast<float>(ticks) / kTicksPerSecond, count);
+        const ProbManage::Allot r = engine.GetAllot(0, static_cast<float>(ticks) / kTicksPerSecond, count);
         ticks -= kWorthTicks * count;
+        const bool half = engine.m_bHalf;
         // The line evaluation halves this spin's payout when the engine says so.
-        const std::int64_t paid = engine.m_bHalf ? r.nPoint / 2 : r.nPoint;
+        const std::int64_t scheduled = half ? r.nPoint / 2 : r.nPoint;
         const std::int32_t type = r.nType;
         // What the spin controller asks next at every spin start: the lead-in previews (a win
         // sequence waits for them), the previews inside a win, and the teaser layouts after
         // one for a spin without a hand. Previews are taken to be over by the next spin; the
-        // day/night questions change nothing that is paid and are left out.
-        if (engine.ProcPrev() == -1 && engine.m_bEvent) {
-            engine.GetBingoNight(0);
+        // regular day/night questions change nothing that is paid and are left out.
+        const int prev = engine.ProcPrev();
+        int bingoNight = 0;
+        if (prev == -1 && engine.m_bEvent) {
+            bingoNight = engine.GetBingoNight(0);
             engine.GetPrevInBingo();
         }
-        if (type <= 0) engine.ProcRepeatPrev();
+        host.Asked(prev, bingoNight);
+        const int teaser = type <= 0 ? engine.ProcRepeatPrev() : 0;
+
+        // What the game pays for it. The layout decides where the schedule alone cannot say:
+        // a big hand's other lines and a thunder spin's first stop; in game time, every spin
+        // with content, for what it shows and how long that takes. A teaser pays its 100.
+        std::int64_t paid = scheduled;
+        SpinShape shape;
+        const bool content = type != 0 || r.nPoint != 0 || r.nThunder == 1 || teaser != 0;
+        if ((type >= 1 && type <= 99) || r.nThunder == 1 || (gameTime && content)) {
+            host.m_nTeaser = teaser;
+            ProbManage::Allot shown = r;
+            compose.m_bMissile = false;
+            compose.Compose(shown);
+            const int final = lines.CalcPoint(compose.m_nReelResult, half);
+            if (lines.m_nBigBingoReel >= Define::REEL_JOKER && lines.m_nBigBingoReel <= Define::REEL_TARGET &&
+                lines.m_nBingoCount == 4)
+                shape.celebration = lines.m_nBigBingoReel;
+            shape.points = final;
+            shape.submarine = compose.m_nChangeEventIndex[1] != -1;
+            std::int64_t first = 0;
+            if (compose.m_nChangeEventIndex[0] != -1) {
+                shape.firstStop = lines.CalcPoint(compose.m_nPlayReel, half);
+                if (lines.m_nBigBingoReel >= Define::REEL_JOKER && lines.m_nBigBingoReel <= Define::REEL_TARGET &&
+                    lines.m_nBingoCount == 4)
+                    shape.firstStopCelebration = lines.m_nBigBingoReel;
+                first = shape.firstStop;
+            }
+            paid = final + first;
+            std::int64_t owed = scheduled;
+            // A payout piece the reels could not show goes back to its win, as the spin
+            // controller gives it back; it is scheduled again when it is handed out again.
+            if (type == 0 && final < r.nPoint) {
+                const std::int32_t owedBefore = engine.m_Info.m_nBingoMoney;
+                engine.ReturnBingoMoney(r.nPoint - final);
+                const std::int64_t back = engine.m_Info.m_nBingoMoney - owedBefore;
+                st.paidLater += back;
+                owed -= back;
+            }
+            st.extraFirstStop += first;
+            const std::int64_t beyond = final - owed;
+            if (teaser != 0) {
+                st.extraTeaser += beyond;
+            } else if (type >= 1 && type <= 99) {
+                st.extraBigLines += beyond;
+            } else {
+                st.extraOther += beyond;
+            }
+            compose.m_nResultPoint = 0;
+            scheduledSumAdjust += owed - scheduled;
+        } else if (teaser != 0) {
+            paid += 100;  // the one teaser layout there is: a lone sea squirt on the top line
+            st.extraTeaser += 100;
+            shape.points = static_cast<int>(paid);
+        } else {
+            shape.points = static_cast<int>(paid);
+        }
+        host.Shown(engine, r);
+        if (gameTime) {
+            lastFrames = clock.Frames(shape);
+            playedFrames += lastFrames;
+        }
 
         if (engine.m_nIndex != before) {
             if (engine.m_nIndex > before) {
@@ -356,7 +483,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 ++st.scheduleBuilds;
             }
         }
-        stopSpin(0, paid);
+        stopSpin(0, paid, scheduled);
 
         if (!wasEvent && (engine.m_bEvent || (type >= 1 && type <= 10))) {
             // A big win drawn in this spin: the whole of it is owed from now on.
@@ -375,6 +502,8 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     }
     if (done != nullptr) done->fetch_add(batchSpins, std::memory_order_relaxed);
     st.paid = paidSum;
+    st.scheduled = scheduledSum + scheduledSumAdjust;
+    st.playTicks = gameTime ? playedFrames * kTicksPerSecond * 1000 / framesPerKilosecond : spins * perSpin;
     st.paidSquaresHigh = squaresHigh;
     st.paidSquaresLow = squaresLow;
     st.winningSpins = wins;

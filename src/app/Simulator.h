@@ -24,6 +24,10 @@ struct SimulateConfig {
     // Step over blank entries and plain low wins without calling into the engine (the same
     // arithmetic, worked out per run of spins). Off only to prove it changes nothing.
     bool fastBlanks = true;
+    // Each spin lasts what the game takes over its outcome (SpinClock) instead of
+    // secondsPerSpin; every spin with content is then composed into its layout.
+    bool gameTime = false;
+    double fps = 0;  // of the game time; 0: SpinClock::FPS
 };
 
 // Everything one stream counts; Merge adds another stream's counts after its own.
@@ -31,7 +35,17 @@ struct SimulateStats {
     static constexpr int HISTOGRAM_POINTS = 20000;  // a single spin never pays more
 
     std::int64_t spins = 0;
-    std::int64_t paid = 0;
+    std::int64_t paid = 0;       // what the game pays: the scheduled points and the extras below
+    std::int64_t scheduled = 0;  // what the engine handed out, as the line evaluation halves it
+    // Paid beyond the schedule by the layouts that show it: a big hand's other lines, the
+    // teaser layout's 100 points, the first stop of a thunder spin; and what the composer
+    // showed otherwise (a low hand it could only show as a sea squirt).
+    std::int64_t extraBigLines = 0;
+    std::int64_t extraTeaser = 0;
+    std::int64_t extraFirstStop = 0;
+    std::int64_t extraOther = 0;
+    std::int64_t paidLater = 0;  // payout pieces the reels could not show, handed out again
+    std::int64_t playTicks = 0;  // play time of all spins, in 1/256 s
     unsigned long long paidSquaresHigh = 0;  // sum of squared payouts, as two 64-bit halves
     unsigned long long paidSquaresLow = 0;
     std::int64_t winningSpins = 0;
@@ -63,6 +77,7 @@ public:
     // over about 1.25 s; the spin then rests 0.5 s before the next. Wins add their highlight
     // and count-up, which most spins do not have.
     static constexpr double AVERAGE_SPIN_SECONDS = 4.5;
+    static constexpr std::int64_t TICKS_PER_SECOND = 256;
 
     explicit Simulator(SimulateConfig config);
 

@@ -8,6 +8,7 @@
 
 #include "TableFixture.h"
 #include "app/Simulator.h"
+#include "app/SpinClock.h"
 #include "app/TableCheck.h"
 #include "app/TableSource.h"
 #include "shell/Main.h"
@@ -45,7 +46,7 @@ TEST(Simulator, ReturnOfATableWorkedOutByHand) {
         Simulator sim(Tiny(c.seconds, 40000));
         const SimulateStats st = sim.Run();
         ASSERT_EQ(st.spins, 40000);
-        const double rtp = static_cast<double>(st.paid) / (40000.0 * 100.0);
+        const double rtp = static_cast<double>(st.scheduled) / (40000.0 * 100.0);
         // Only the schedule running at the end is part-paid: at most 7000 of 2.8 million points
         // per 0.70, plus the win still being paid out.
         EXPECT_NEAR(rtp, c.rtp, 0.005 * c.rtp / 0.70) << c.seconds;
@@ -57,16 +58,24 @@ TEST(Simulator, CountsWinsSequencesAndExposureOfTheTinyTable) {
     Simulator sim(Tiny(6.0, 20000));
     const SimulateStats st = sim.Run();
     // Per schedule: ten sea squirts of 200 and one target win of 5000, shown as its first
-    // payment (a 5000-point win has no pieces). Nothing else ever pays.
-    std::uint64_t others = 0;
-    for (std::size_t v = 1; v < st.histogram.size(); ++v)
-        if (v != 200 && v != 5000) others += st.histogram[v];
-    EXPECT_EQ(others, 0U);
+    // payment (a 5000-point win has no pieces), then one to three teaser layouts of 100. The
+    // layout of the four targets may show another line beside them; nothing else pays.
     const auto builds = static_cast<std::uint64_t>(st.scheduleBuilds);
+    std::uint64_t bigSpins = 0;
+    for (std::size_t v = 5000; v < st.histogram.size(); ++v) bigSpins += st.histogram[v];
+    std::uint64_t others = 0;
+    for (std::size_t v = 1; v < 5000; ++v)
+        if (v != 100 && v != 200) others += st.histogram[v];
+    EXPECT_EQ(others, 0U);
     EXPECT_NEAR(static_cast<double>(st.histogram[200]), 10.0 * static_cast<double>(builds), 10.0);
-    EXPECT_NEAR(static_cast<double>(st.histogram[5000]), static_cast<double>(builds), 1.0);
-    EXPECT_EQ(st.winningSpins, static_cast<std::int64_t>(st.histogram[200] + st.histogram[5000]));
-    EXPECT_EQ(st.paid, static_cast<std::int64_t>(200 * st.histogram[200] + 5000 * st.histogram[5000]));
+    EXPECT_NEAR(static_cast<double>(bigSpins), static_cast<double>(builds), 1.0);
+    EXPECT_GE(st.histogram[100], bigSpins - 1);
+    EXPECT_LE(st.histogram[100], 3 * bigSpins);
+    EXPECT_EQ(st.winningSpins, static_cast<std::int64_t>(st.histogram[100] + st.histogram[200] + bigSpins));
+    EXPECT_EQ(st.extraTeaser, static_cast<std::int64_t>(100 * st.histogram[100]));
+    EXPECT_EQ(st.extraFirstStop, 0);  // no thunder in this table
+    EXPECT_EQ(st.scheduled, static_cast<std::int64_t>(200 * st.histogram[200] + 5000 * bigSpins));
+    EXPECT_EQ(st.paid, st.scheduled + st.extraTeaser + st.extraBigLines + st.extraOther);
     ASSERT_EQ(st.sequences.size(), 1U);
     EXPECT_EQ(st.sequences.begin()->first, 5000);
     EXPECT_EQ(st.surpriseWins, 0);
@@ -186,11 +195,15 @@ TEST(SimulateCommand, ReportsTheFiguresAndHowToReproduceThem) {
                    "--seconds-per-spin", "6", "--json", "--plot", plot});
     ASSERT_EQ(r.code, 0) << r.err;
     const Json j = Json::parse(r.out);
-    EXPECT_NEAR(j["return"]["per_bet"].get<double>(), 0.70, 0.01);
+    EXPECT_NEAR(j["return"]["scheduled_per_bet"].get<double>(), 0.70, 0.01);
+    EXPECT_GT(j["return"]["per_bet"].get<double>(), j["return"]["scheduled_per_bet"].get<double>());  // the teasers
+    EXPECT_EQ(j["return"]["paid"].get<std::int64_t>(),
+              j["return"]["scheduled"].get<std::int64_t>() + j["return"]["extra"].get<std::int64_t>());
+    EXPECT_GT(j["return"]["extras"]["teaser"].get<std::int64_t>(), 0);
     EXPECT_LE(j["return"]["ci95_low"].get<double>(), j["return"]["per_bet"].get<double>());
     EXPECT_GE(j["return"]["ci95_high"].get<double>(), j["return"]["per_bet"].get<double>());
-    EXPECT_NEAR(j["hit_frequency"].get<double>(), 0.11, 0.01);
-    EXPECT_EQ(j["largest_spin"]["points"], 5000);
+    EXPECT_GT(j["hit_frequency"].get<double>(), 0.11);  // the teasers pay too
+    EXPECT_GE(j["largest_spin"]["points"], 5000);
     EXPECT_EQ(j["win_sequences"]["largest_points"], 5000);
     EXPECT_EQ(j["exposure"]["peak_unpaid"], 5000);
     EXPECT_GT(j["sd_per_spin"].get<double>(), 0.0);
@@ -200,7 +213,7 @@ TEST(SimulateCommand, ReportsTheFiguresAndHowToReproduceThem) {
     for (const auto& b : j["win_distribution"]) {
         total += b["spins"].get<std::uint64_t>();
         if (b["bet_multiple"] == "[1, 2)") {
-            EXPECT_EQ(b["spins"], 0);
+            EXPECT_GT(b["spins"], 0);  // the teasers' 100 points
         }
         if (b["bet_multiple"] == "[2, 5)") {
             EXPECT_GT(b["spins"], 1000);
@@ -226,6 +239,123 @@ TEST(SimulateCommand, ReportsTheFiguresAndHowToReproduceThem) {
     Json again = Json::parse(text.out);
     EXPECT_EQ(again["return"], j["return"]);
     EXPECT_EQ(again["win_distribution"], j["win_distribution"]);
+}
+
+// What the game pays beyond the schedule, measured by composing the spins that need it, is
+// what coral-prob compose finds over as many spins of the same table, within the noise of
+// either run.
+TEST(Simulator, ExtrasAgreeWithTheComposedLayouts) {
+    ScratchDir dir;
+    const auto file = dir.WriteBytes("t.sci", TableSource::Compile(TableSource::ParseJson(SourceOf({testing::WindowTable()}).dump(), "t")));
+    double composed = 0, simulated = 0;
+    for (const char* seed : {"1", "2", "3"}) {
+        const auto c = Tool({"compose", file, "--table", "0", "--spins", "200000", "--seed", seed, "--json"});
+        ASSERT_EQ(c.code, 0) << c.err;
+        const Json cj = Json::parse(c.out);
+        const auto scheduled = cj["scheduled_points"].get<double>();
+        composed += (cj["paid_points"].get<double>() + cj["first_stop_pays"]["points"].get<double>()) / scheduled - 1.0;
+        const auto r = Tool({"simulate", file, "--table", "0", "--bet", "100", "--spins", "200000", "--seed", seed, "--json"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Json ret = Json::parse(r.out)["return"];
+        simulated += ret["extra"].get<double>() / ret["scheduled"].get<double>();
+        EXPECT_GT(ret["extras"]["first_stop"].get<std::int64_t>(), 0);
+        EXPECT_GT(ret["extras"]["teaser"].get<std::int64_t>(), 0);
+    }
+    EXPECT_GT(composed, 0.0);
+    EXPECT_NEAR(simulated / 3, composed / 3, 0.25 * composed / 3) << "simulated " << simulated / 3 << ", composed " << composed / 3;
+}
+
+// The spin controller's own timings, as the game time plays them: what each outcome adds to
+// the plainest spin, a blank one.
+TEST(SpinClock, EachOutcomeTakesWhatTheControllerTakesOverIt) {
+    SpinClock clock;
+    const std::int64_t blank = clock.Frames(SpinShape{});
+    // Four reels starting 0.15 s apart, turning and landing, then half a second of rest.
+    EXPECT_GT(blank, static_cast<std::int64_t>(3.0 * SpinClock::FPS));
+    EXPECT_LT(blank, static_cast<std::int64_t>(5.0 * SpinClock::FPS));
+    auto win = [&](int points, int celebration = -1) {
+        SpinShape s;
+        s.points = points;
+        s.celebration = celebration;
+        return clock.Frames(s) - blank;
+    };
+    // A highlight of 2 s below 5000 points and 6 s from 5000 on, then the count-up: steps of
+    // 100 up to 10000 points and of 200 above, two frames each.
+    struct Case {
+        int points;
+        std::int64_t steps;
+        double hold;
+    };
+    for (Case c : {Case{100, 1, 2.0}, {4900, 49, 2.0}, {5000, 50, 6.0}, {10000, 100, 6.0}, {20000, 150, 6.0}}) {
+        SCOPED_TRACE(c.points);
+        EXPECT_NEAR(static_cast<double>(win(c.points)), c.hold * SpinClock::FPS + 2.0 * static_cast<double>(c.steps), 2.0);
+    }
+    // A celebration holds the count-up for its whole length instead of the highlight.
+    for (int symbol = 0; symbol <= 4; ++symbol) {
+        SCOPED_TRACE(symbol);
+        EXPECT_NEAR(static_cast<double>(win(20000, symbol) - win(20000)),
+                    (1.0 + SpinClock::CelebrationSeconds(symbol) - 6.0) * SpinClock::FPS, 2.0);
+    }
+    EXPECT_EQ(SpinClock::CelebrationSeconds(0), 143.0F);
+    EXPECT_EQ(SpinClock::CelebrationSeconds(4), 8.0F);
+    // A thunder strike: half a second, the 1.2 s strike, one reel turning on its own; its first
+    // stop's win is counted first. The missiles take longer still.
+    SpinShape thunder;
+    thunder.firstStop = 0;
+    const std::int64_t strike = clock.Frames(thunder) - blank;
+    EXPECT_GT(strike, static_cast<std::int64_t>(1.7 * SpinClock::FPS + 60));
+    thunder.firstStop = 500;
+    EXPECT_EQ(clock.Frames(thunder) - blank - strike, win(500));
+    SpinShape missiles;
+    missiles.submarine = true;
+    EXPECT_GT(clock.Frames(missiles) - blank, static_cast<std::int64_t>(10.0 * SpinClock::FPS));
+}
+
+// In game time the pace follows the outcomes: spins that pay take longer, so fewer entries
+// come per spin than at the blank spin's pace, and the report says how many spins an hour.
+TEST(SimulateCommand, GameTimeReportsItsPace) {
+    ScratchDir dir;
+    const auto src = dir.Write("window.json", SourceOf({testing::WindowTable()}).dump());
+    auto r = Tool({"simulate", src, "--table", "0", "--bet", "100", "--spins", "100000", "--seed", "4", "--game", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json j = Json::parse(r.out);
+    EXPECT_EQ(j["time"], "game");
+    SpinClock clock;
+    const double blank = clock.Seconds(SpinShape{});
+    const double mean = j["seconds_per_spin"].get<double>();
+    EXPECT_GT(mean, blank);
+    EXPECT_NEAR(j["spins_per_hour"].get<double>(), 3600.0 / mean, 1e-6);
+    EXPECT_LT(j["schedule"]["entries_per_spin"].get<double>(), mean / 6.0 + 0.01);
+    EXPECT_GT(j["schedule"]["entries_per_spin"].get<double>(), mean / 6.0 - 0.01);
+    EXPECT_NE(j["reproduce"]["command"].get<std::string>().find("--game"), std::string::npos);
+    EXPECT_NE(Tool({"simulate", src, "--table", "0", "--bet", "100", "--spins", "10", "--game", "--seconds-per-spin", "5"}).code, 0);
+}
+
+// A bet that pays back more than it takes is said so; at the 50 bet, that it is by design.
+TEST(SimulateCommand, WarnsOfABetThatReturnsMoreThanItsStake) {
+    ScratchDir dir;
+    const auto src = dir.Write("tiny.json", SourceOf({TinyTable()}).dump());
+    struct Case {
+        const char* bet;
+        const char* seconds;
+        bool warns;
+    };
+    for (Case c : {Case{"100", "6", false}, Case{"100", "12", true}, Case{"50", "12", true}}) {
+        SCOPED_TRACE(::testing::Message() << c.bet << " at " << c.seconds << " s");
+        auto r = Tool({"simulate", src, "--table", "0", "--bet", c.bet, "--spins", "20000", "--seed", "2", "--seconds-per-spin",
+                       c.seconds, "--json"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Json j = Json::parse(r.out);
+        ASSERT_EQ(j["warnings"].size(), c.warns ? 1U : 0U);
+        EXPECT_EQ(j["return"]["per_bet"].get<double>() > 1.0, c.warns);
+        if (!c.warns) continue;
+        const std::string w = j["warnings"][0];
+        EXPECT_NE(w.find(std::string("the ") + c.bet + " bet returns"), std::string::npos) << w;
+        EXPECT_EQ(w.find("by design") != std::string::npos, std::string(c.bet) == "50") << w;
+        auto text = Tool({"simulate", src, "--table", "0", "--bet", c.bet, "--spins", "20000", "--seed", "2",
+                          "--seconds-per-spin", c.seconds});
+        EXPECT_NE(text.out.find("warning: " + w), std::string::npos) << text.out;
+    }
 }
 
 TEST(ScheduleCommand, PlotsTheScheduleAgainstItsTargetAndCuts) {

@@ -1,0 +1,46 @@
+#pragma once
+// How long the game takes over one spin, from the spin controller's own timings: the reels'
+// staggered start and their landing, the highlight, the count-up in steps, the celebrations,
+// the thunder strike and the submarine with their single-reel re-spins, the rest before the
+// next spin. Played frame by frame at the game's frame rate, with the controller's and the
+// reels' own arithmetic, so that a spin lasts the frames it lasts in the game.
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+namespace coral {
+
+// What the player sees of one spin, as far as it takes time.
+struct SpinShape {
+    int firstStop = -1;            // a thunder spin: what its first stop pays; -1 for no thunder
+    int firstStopCelebration = -1;  // the celebration the first stop plays (symbol 0 .. 4), -1 none
+    bool submarine = false;        // the missiles re-spin a reel before the final layout pays
+    int points = 0;                // what the final layout pays
+    int celebration = -1;          // the celebration the final layout plays, -1 none
+
+    auto Key() const { return std::tuple(firstStop, firstStopCelebration, submarine, points, celebration); }
+};
+
+class SpinClock {
+public:
+    static constexpr double FPS = 60.0;  // the game's headless frame rate
+
+    explicit SpinClock(double fps = FPS);
+
+    // Frames from the frame a spin starts in to the frame the next one starts in.
+    std::int64_t Frames(const SpinShape& shape);
+    double Seconds(const SpinShape& shape) { return static_cast<double>(Frames(shape)) / m_fFps; }
+    double Fps() const { return m_fFps; }
+
+    // A celebration's length in seconds, joker 0 .. target 4.
+    static float CelebrationSeconds(int symbol);
+
+private:
+    std::int64_t Play(const SpinShape& shape) const;
+
+    double m_fFps;
+    float m_fDt;
+    std::map<decltype(SpinShape{}.Key()), std::int64_t> m_Known;
+};
+
+}  // namespace coral
