@@ -15,7 +15,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-nanum
 )
 test_packages=(
-  python3 xvfb xdotool x11-apps
+  python3 xvfb xdotool x11-apps jq time
 )
 web_packages=(
   emscripten node-acorn chromium fonttools python3-brotli woff2 python3

@@ -103,6 +103,8 @@ void GameSession::Frame(float dt) {
     }
     m_Times.Add(micros);
     if (const ReelManage* game = Define::GetGame()) {
+        const auto state = static_cast<std::size_t>(game->m_State);
+        if (state < m_listStateSeconds.size()) m_listStateSeconds[state] += m_Engine.DeltaTime();
         const std::int64_t spins = game->Stats().spins;
         if (spins != m_nLastSpins) {
             m_dWorstBegin = std::max(m_dWorstBegin, micros);
@@ -212,6 +214,10 @@ nlohmann::json GameSession::Summary() const {
     for (int i = 0; i < ReelManage::STATE_COUNT; ++i)
         states[std::string(ReelManage::StateName(static_cast<ReelManage::STATE>(i)))] = s.states[static_cast<std::size_t>(i)];
     out["states"] = states;
+    nlohmann::json seconds = nlohmann::json::object();
+    for (int i = 0; i < ReelManage::STATE_COUNT && static_cast<std::size_t>(i) < m_listStateSeconds.size(); ++i)
+        seconds[std::string(ReelManage::StateName(static_cast<ReelManage::STATE>(i)))] = m_listStateSeconds[static_cast<std::size_t>(i)];
+    out["state_seconds"] = seconds;
     out["state"] = std::string(ReelManage::StateName(game->m_State));
     out["credit"] = game->m_Prob.m_nCredit;
     out["gift"] = game->m_Prob.m_Info.m_nGift;
