@@ -51,6 +51,11 @@ public:
     // Throws FileError naming the file and the step that failed.
     void WriteText(std::string_view name, std::string_view text);
 
+    // The system calls its writes are made of: tests put a full disk, a failed rename or a
+    // stop of the process at any step of any save in between.
+    FileOps& Ops() const { return *m_pOps; }
+    void SetOps(FileOps& ops) { m_pOps = &ops; }
+
     // The game's data folder. Until the platform sets it (--data-dir, or the system's
     // per-user folder) it is $CORAL_DATA_DIR or ~/.local/share/coral-reels.
     static DataFolder& Global();

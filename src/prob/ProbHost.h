@@ -1,6 +1,8 @@
 #pragma once
 // What the probability engine asks of the game around it. The spin controller and the
 // operator menu fill these in; tools and tests leave them doing nothing.
+#include <cstdint>
+
 namespace coral {
 
 class ProbHost {
@@ -13,6 +15,25 @@ public:
     }
     // The spin controller refreshes its information panel.
     virtual void RefreshInfo() {}
+
+    // A start has read info.dat. A payment that a stop of the game interrupted (a win shown and
+    // counted in part, or a running win's remainder being paid) is owed: `nGift` points go into
+    // the gift without booking, `nBook` into the winnings, and `bingo` (which the host may set to
+    // what the interrupted save held) is paid as ever. The host records the whole payment before
+    // it is made, so a stop during this start finishes it at the next one, never twice.
+    struct Resume {
+        std::int32_t nGift = 0;
+        std::int32_t nBook = 0;
+    };
+    virtual Resume ResumeAtStart(std::int32_t gift, std::int32_t& bingo) {
+        (void)gift;
+        (void)bingo;
+        return {};
+    }
+    // That payment is in info.dat.
+    virtual void ResumeSaved() {}
+    // The progress started afresh: nothing owed can be paid against it.
+    virtual void ResumeDropped() {}
 
     static ProbHost& None() {
         static ProbHost host;

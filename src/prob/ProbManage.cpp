@@ -120,6 +120,8 @@ void ProbManage::LoadInfo() {
     Main::Log("load 111");
     DataFolder& data = *m_Services.data;
     if (!data.Exists(INFO_FILE)) {
+        // Dropped first: a payment kept for the old progress must never be paid into the new.
+        m_Services.host->ResumeDropped();
         InitFirstStart();
         SaveInfo();
         return;
@@ -139,13 +141,25 @@ void ProbManage::LoadInfo() {
             *fields[i].value = ParseInfoLine(*lines, i);
             Main::Log(fields[i].label + std::to_string(*fields[i].value));
         }
-        if (m_Info.m_nVersion != Define::VERSION) InitFirstStart();
-        if (m_Info.m_nBingoMoney > 0) {
+        if (m_Info.m_nVersion != Define::VERSION) {
+            m_Services.host->ResumeDropped();
+            InitFirstStart();
+        }
+        // A count-up that a stop of the game cut short is finished here with the running win:
+        // its points are in the accounting in part already, so the gift and the winnings each
+        // get only what they lack.
+        const ProbHost::Resume resume = m_Services.host->ResumeAtStart(m_Info.m_nGift, m_Info.m_nBingoMoney);
+        if (m_Info.m_nBingoMoney > 0 || resume.nGift > 0 || resume.nBook > 0) {
             Main::Log("load 3");
-            AddGift(m_Info.m_nBingoMoney);
-            m_Info.m_nBingoMoney = 0;
+            m_Info.m_nGift = SaturatingAdd(m_Info.m_nGift, resume.nGift);
+            if (resume.nBook > 0) m_Services.host->AddValue(0, resume.nBook);
+            if (m_Info.m_nBingoMoney > 0) {
+                AddGift(m_Info.m_nBingoMoney);
+                m_Info.m_nBingoMoney = 0;
+            }
             SaveInfo();
         }
+        m_Services.host->ResumeSaved();
         m_nCredit = 0;
         Main::Log("load 2");
     } catch (const InfoFormatError& e) {

@@ -45,6 +45,7 @@ void ReelManage::Begin() {
         allot.nType = m_nCallResult;
         m_nCallResult = -1;
     }
+    m_nSpinType = allot.nType;
 
     // Day and night. During a win sequence, and for a few spins around a fake preview, the
     // engine's regular requests are not asked for.

@@ -157,6 +157,13 @@ std::array<int, 2> ReelManage::ProcMenu(int type) {
     std::array<int, 2> result{0, 0};
     switch (type) {
         case 2: {
+            // A payment still kept for the next start would be paid again into the emptied
+            // gift: it is settled on disk first, or nothing is paid out.
+            m_Recall.Confirm();
+            if (!m_Recall.Flush()) {
+                Main::Log("pay out refused, the recall could not be saved");
+                break;
+            }
             const std::array<int, 2> taken{m_Prob.m_nCredit, m_Prob.m_Info.m_nGift};
             m_Prob.m_nCredit = 0;
             m_Prob.m_Info.m_nGift = 0;
@@ -270,7 +277,9 @@ void ReelManage::ProcDevKeys() {
         CallReel(3);
     }
     if (down(Key::B)) {
-        m_Prob.m_Info.m_nGift += 1000;
+        // Through the engine, so the accounting books it like any winnings and the books and
+        // the gift still agree after a developer's session.
+        m_Prob.AddGift(1000);
         RefreshMoneyInfo();
     }
 }

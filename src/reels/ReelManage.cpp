@@ -76,6 +76,21 @@ void ReelManage::ProbLink::AddValue(int type, int value) {
 
 void ReelManage::ProbLink::RefreshInfo() { m_pGame->RefreshInfo(); }
 
+ProbHost::Resume ReelManage::ProbLink::ResumeAtStart(std::int32_t gift, std::int32_t& bingo) {
+    const Menu* menu = Define::GetMenu();
+    const SpinRecall::Resume r = m_pGame->m_Recall.ResumeAtStart(gift, bingo, menu != nullptr ? menu->m_Data.m_nInfo2 : 0);
+    return {r.nGift, r.nBook};
+}
+
+void ReelManage::ProbLink::ResumeSaved() { m_pGame->m_Recall.Confirm(); }
+
+void ReelManage::ProbLink::ResumeDropped() { m_pGame->m_Recall.Drop(); }
+
+SpinRecall::Spin ReelManage::RecallLine() const {
+    return SpinRecall::Spin{SpinRecall::SecondsOfDay(), m_Prob.m_Info.m_nBet, m_nSpinType, m_nReelResult, m_nSpinPaid,
+                            m_Prob.m_Info.m_nGift};
+}
+
 int ReelManage::R(int a, int b) { return m_pRandom->Range(a, b); }
 
 void ReelManage::LogLine(const std::string& line) const {
@@ -110,7 +125,12 @@ void ReelManage::Start() {
             if (GameObject* hold = m_objReelHold[U(k)])
                 hold->SetLocalPosition(Vec3{static_cast<float>(k * Define::REEL_WIDTH - 225), -310.0F, 0.0F});
         }
+        // The recall first: the progress may owe a payment that only the recall knows of.
+        SpinRecall::KeepDamagedProgress(*m_Prob.m_Services.data);
+        m_Recall.Load(*m_Prob.m_Services.data);
+        if (const Menu* menu = Define::GetMenu()) m_Recall.SettleClear(menu->m_Data.m_nInfo2, menu->m_Data.m_nInfo4);
         m_Prob.LoadFile();
+        CheckBooks();
         Define::m_Prob = &m_Prob;
         if (m_txButton[1] != nullptr) m_txButton[1]->SetColor(Color::White(0.5F));
         m_listBeginSeq = {0, 3, 1, 2};
@@ -164,6 +184,8 @@ void ReelManage::EnterState() {
             SetReelAll();
             break;
         case STATE::START:
+            m_Recall.SpinBegun();
+            m_nSpinPaid = 0;
             Sound(SoundManage::SFX_REEL_ROLL, true);
             SetReelAll();
             if (m_BG != nullptr) m_BG->ChangeSide();
@@ -198,6 +220,13 @@ void ReelManage::EnterState() {
             ToggleBingoLine(true);
             ToggleSideBingo(true);
             if (m_NumberWin != nullptr) m_NumberWin->SetValue(m_nResultPoint);
+            // Shown is owed: from here a stop of the game cannot take this win away.
+            m_nSpinPaid += m_nResultPoint;
+            {
+                const Menu* menu = Define::GetMenu();
+                m_Recall.WinShown(RecallLine(), m_Prob.m_Info.m_nGift, m_Prob.m_Info.m_nBingoMoney,
+                                  menu != nullptr ? menu->m_Data.m_nInfo2 : 0, m_nResultPoint);
+            }
             break;
         }
         case STATE::THUNDER:
@@ -214,6 +243,7 @@ void ReelManage::EnterState() {
         case STATE::END:
             if (m_NumberWin != nullptr) m_NumberWin->SetValue(-1);
             m_Prob.SaveInfo();
+            m_Recall.SpinSaved(RecallLine());
             break;
     }
 }
@@ -430,9 +460,30 @@ void ReelManage::SettleBeforeQuit() {
     }
     try {
         m_Prob.SaveInfo();
+        m_Recall.Confirm();
     } catch (const std::exception& e) {
         Main::Log(std::string("SaveInfo error ") + e.what());
     }
+}
+
+void ReelManage::OnTotalsCleared(int winnings, int giftOut) {
+    m_Recall.TotalsCleared(m_Prob.m_Info.m_nGift, winnings, giftOut);
+}
+
+void ReelManage::OnTotalsSaved() { m_Recall.TotalsSaved(); }
+
+void ReelManage::CheckBooks() {
+    const Menu* menu = Define::GetMenu();
+    if (menu == nullptr) return;
+    const Menu::MenuData& d = menu->m_Data;
+    const std::int32_t offset = m_Recall.Get().nOffset;
+    const std::int64_t books = std::int64_t{d.m_nInfo2} - d.m_nInfo4 + offset;
+    const std::int32_t gift = m_Prob.m_Info.m_nGift;
+    if (books == gift) return;
+    Main::Log("check : the gift is " + std::to_string(gift) + " but the accounting makes it " + std::to_string(books) +
+              " (winnings " + std::to_string(d.m_nInfo2) + " - gift paid out " + std::to_string(d.m_nInfo4) +
+              (offset != 0 ? " + " + std::to_string(offset) + " at the last clear" : std::string()) +
+              "); both records are kept as they are");
 }
 
 }  // namespace coral

@@ -19,6 +19,7 @@
 #include "prob/ProbManage.h"
 #include "reels/ReelCompose.h"
 #include "reels/ReelLine.h"
+#include "reels/SpinRecall.h"
 
 namespace coral {
 
@@ -117,6 +118,13 @@ public:
     // A win on screen or being counted is paid into the gift at once and the progress saved,
     // so that quitting in the middle of a spin never loses it.
     void SettleBeforeQuit();
+    // The operator clears the accounting's totals, which stood at `winnings` and `giftOut`:
+    // called before menu.json is written, and OnTotalsSaved after.
+    void OnTotalsCleared(int winnings, int giftOut);
+    void OnTotalsSaved();
+    // The start's self-check: one log line when the gift and the accounting disagree. It only
+    // speaks; neither record is changed because of it.
+    void CheckBooks();
 
     const SpinStats& Stats() const { return m_stStats; }
 
@@ -153,6 +161,9 @@ private:
         explicit ProbLink(ReelManage& game) : m_pGame(&game) {}
         void AddValue(int type, int value) override;
         void RefreshInfo() override;
+        Resume ResumeAtStart(std::int32_t gift, std::int32_t& bingo) override;
+        void ResumeSaved() override;
+        void ResumeDropped() override;
 
     private:
         ReelManage* m_pGame;
@@ -163,6 +174,8 @@ private:
 public:
     // ---- owned data ----------------------------------------------------------------------
     ProbManage m_Prob;
+    // The last spins and the payment on its way to info.dat.
+    SpinRecall m_Recall;
     STATE m_State = STATE::IDLE;
     int m_nSeq = 0;
     float m_fState = 0.0F;
@@ -217,8 +230,12 @@ private:
     void SetPanelOrder(int variant, int order);
     int R(int a, int b);
     void LogLine(const std::string& line) const;
+    // This spin's line of the recall as it stands.
+    SpinRecall::Spin RecallLine() const;
 
     SpinStats m_stStats;
+    std::int32_t m_nSpinType = 0;  // the outcome type this spin was drawn with
+    std::int32_t m_nSpinPaid = 0;  // points of the wins this spin has shown
     bool m_bSubmarineBegun = false;  // BeginSubmarine has run for this submarine state
     float m_fThunderShown = 0.0F;    // seconds the thunder object has been shown
     float m_fBubbleShown = 0.0F;

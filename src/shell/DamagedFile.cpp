@@ -24,22 +24,45 @@ std::optional<std::string> ReadDataFile(const DataFolder& folder, std::string_vi
     }
 }
 
-std::optional<std::string> KeepDamagedFile(const DataFolder& folder, std::string_view name) {
-    const fs::path from = folder.PathOf(name);
+namespace {
+
+// The first "<stem>.damaged-<n><extension>" no file has yet. A thousand earlier damaged copies
+// means something else is wrong; give up rather than loop.
+std::optional<std::string> FreeDamagedName(const DataFolder& folder, std::string_view name) {
     const fs::path file(std::string{name});
     const std::string stem = file.stem().string();
     const std::string ext = file.extension().string();
-    // A thousand earlier damaged copies means something else is wrong; give up rather than loop.
     for (int n = 1; n <= 1000; ++n) {
-        const fs::path to = folder.PathOf(stem + ".damaged-" + std::to_string(n) + ext);
+        std::string candidate = stem + ".damaged-" + std::to_string(n) + ext;
         std::error_code ec;
-        if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) continue;
-        fs::rename(from, to, ec);
-        if (ec) return std::nullopt;
-        FileOps::Posix().SyncDir(folder.Root().string());
-        return to.string();
+        if (fs::symlink_status(folder.PathOf(candidate), ec).type() == fs::file_type::not_found) return candidate;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> KeepDamagedFile(const DataFolder& folder, std::string_view name) {
+    const auto free = FreeDamagedName(folder, name);
+    if (!free) return std::nullopt;
+    const fs::path to = folder.PathOf(*free);
+    std::error_code ec;
+    fs::rename(folder.PathOf(name), to, ec);
+    if (ec) return std::nullopt;
+    FileOps::Posix().SyncDir(folder.Root().string());
+    return to.string();
+}
+
+std::optional<std::string> CopyDamagedFile(DataFolder& folder, std::string_view name) {
+    const auto text = ReadDataFile(folder, name);
+    const auto free = FreeDamagedName(folder, name);
+    if (!text || !free) return std::nullopt;
+    try {
+        folder.WriteText(*free, *text);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    return folder.PathOf(*free).string();
 }
 
 }  // namespace coral

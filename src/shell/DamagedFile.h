@@ -22,4 +22,8 @@ std::optional<std::string> ReadDataFile(const DataFolder& folder, std::string_vi
 // and the caller must not write over it.
 std::optional<std::string> KeepDamagedFile(const DataFolder& folder, std::string_view name);
 
+// The same name, but a copy: for a file its reader still takes what it can from, which the game
+// will write over later.
+std::optional<std::string> CopyDamagedFile(DataFolder& folder, std::string_view name);
+
 }  // namespace coral

@@ -182,8 +182,13 @@ void Menu::OnHistory(int type) {
         return;
     }
     if (++m_nDeleteCount < 3) return;
+    // The gift stays: the game's check and a win being counted count from the cleared totals,
+    // and the game records the clear before it is saved, so a stop between the two is undone.
+    ReelManage* game = Define::GetGame();
+    if (game != nullptr) game->OnTotalsCleared(m_Data.m_nInfo2, m_Data.m_nInfo4);
     m_Data.m_nInfo1 = m_Data.m_nInfo2 = m_Data.m_nInfo3 = m_Data.m_nInfo4 = 0;
     SaveData();
+    if (game != nullptr) game->OnTotalsSaved();
     RefreshAccount();
     m_nDeleteCount = 0;
 }
