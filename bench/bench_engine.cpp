@@ -201,4 +201,23 @@ void BM_DemoSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoSceneFrame);
 
+// What drawing adds on the engine's side for any back end: the demonstration scene turned
+// into its frame's draw commands for a 768 x 1280 output, rasterising left to the back end.
+void BM_DemoSceneDrawCommands(benchmark::State& state) {
+    HeadlessBackend backend;
+    Engine engine(backend);
+    RegisterDemoScene(engine);
+    engine.LoadScene("Demo");
+    for (int i = 0; i < 60; ++i) engine.Tick(1.0F / 60.0F);
+    const Letterbox viewport = ComputeViewport(Screen::PORTRAIT_W, Screen::PORTRAIT_H, Screen::PORTRAIT_W, Screen::PORTRAIT_H);
+    std::size_t commands = 0;
+    for (auto _ : state) {
+        const DrawFrame& frame = engine.MakeDrawFrame(viewport);
+        commands = frame.commands.size();
+        benchmark::DoNotOptimize(frame.commands.data());
+    }
+    state.counters["commands"] = static_cast<double>(commands);
+}
+BENCHMARK(BM_DemoSceneDrawCommands);
+
 }  // namespace
