@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "app/Simulator.h"
-#include "app/TableSource.h"
+#include "tool/Simulator.h"
+#include "tool/TableSource.h"
 #include "shell/Main.h"
 
 namespace coral {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProbTool.h"
+#include "tool/ProbTool.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ProbTool.h"
-#include "app/Simulator.h"
-#include "app/ToolError.h"
+#include "tool/ProbTool.h"
+#include "tool/Simulator.h"
+#include "tool/ToolError.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "prob/LittleEndianReader.h"

@@ -6,12 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "app/ProbTool.h"
-#include "app/Simulator.h"
-#include "app/TableCheck.h"
-#include "app/TableJson.h"
-#include "app/TableSource.h"
-#include "app/ToolError.h"
+#include "tool/ProbTool.h"
+#include "tool/Simulator.h"
+#include "tool/TableCheck.h"
+#include "tool/TableJson.h"
+#include "tool/TableSource.h"
+#include "tool/ToolError.h"
 
 namespace coral {
 

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "app/ProbTool.h"
-#include "app/TableJson.h"
-#include "app/ToolError.h"
+#include "tool/ProbTool.h"
+#include "tool/TableJson.h"
+#include "tool/ToolError.h"
 #include "prob/LittleEndianReader.h"
 #include "prob/ProbFileError.h"
 #include "prob/ProbManage.h"

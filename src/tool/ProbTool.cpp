@@ -1,9 +1,9 @@
-#include "app/ProbTool.h"
+#include "tool/ProbTool.h"
 
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "app/ToolError.h"
+#include "tool/ToolError.h"
 #include "shell/Main.h"
 
 namespace coral {

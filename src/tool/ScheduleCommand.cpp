@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ProbTool.h"
-#include "app/SvgPlot.h"
-#include "app/TableJson.h"
-#include "app/ToolError.h"
+#include "tool/ProbTool.h"
+#include "tool/SvgPlot.h"
+#include "tool/TableJson.h"
+#include "tool/ToolError.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Files.h"

@@ -12,13 +12,13 @@
 #include <random>
 #include <thread>
 
-#include "app/ProbTool.h"
-#include "app/Simulator.h"
-#include "app/SpinClock.h"
-#include "app/SvgPlot.h"
-#include "app/TableCheck.h"
-#include "app/TableSource.h"
-#include "app/ToolError.h"
+#include "tool/ProbTool.h"
+#include "tool/Simulator.h"
+#include "tool/SpinClock.h"
+#include "tool/SvgPlot.h"
+#include "tool/TableCheck.h"
+#include "tool/TableSource.h"
+#include "tool/ToolError.h"
 
 namespace coral {
 

@@ -1,4 +1,4 @@
-#include "app/Simulator.h"
+#include "tool/Simulator.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/SpinClock.h"
+#include "tool/SpinClock.h"
 #include "platform/Random.h"
 #include "reels/ReelCompose.h"
 #include "shell/Main.h"

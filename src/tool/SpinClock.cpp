@@ -1,4 +1,4 @@
-#include "app/SpinClock.h"
+#include "tool/SpinClock.h"
 
 #include <algorithm>
 #include <array>

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/ProbTool.h"
-#include "app/TableJson.h"
+#include "tool/ProbTool.h"
+#include "tool/TableJson.h"
 #include "rules/LineEval.h"
 
 namespace coral {

@@ -1,12 +1,12 @@
-#include "app/SvgPlot.h"
+#include "tool/SvgPlot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
-#include "app/TableCheck.h"
-#include "app/ToolError.h"
+#include "tool/TableCheck.h"
+#include "tool/ToolError.h"
 #include "platform/Files.h"
 
 namespace coral {

@@ -1,4 +1,4 @@
-#include "app/TableCheck.h"
+#include "tool/TableCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/TableSource.h"
+#include "tool/TableSource.h"
 #include "platform/Random.h"
 #include "rules/Define.h"
 #include "shell/Main.h"

@@ -1,4 +1,4 @@
-#include "app/TableJson.h"
+#include "tool/TableJson.h"
 
 #include "rules/Define.h"
 

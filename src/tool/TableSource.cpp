@@ -1,4 +1,4 @@
-#include "app/TableSource.h"
+#include "tool/TableSource.h"
 
 #include <cstdio>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "app/ToolError.h"
+#include "tool/ToolError.h"
 #include "prob/LittleEndianReader.h"
 #include "prob/ProbFileError.h"
 

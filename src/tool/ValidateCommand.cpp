@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "app/ProbTool.h"
-#include "app/TableCheck.h"
-#include "app/TableSource.h"
-#include "app/ToolError.h"
+#include "tool/ProbTool.h"
+#include "tool/TableCheck.h"
+#include "tool/TableSource.h"
+#include "tool/ToolError.h"
 
 namespace coral {
 

@@ -8,7 +8,7 @@
 
 #include "../prob/TableBytes.h"
 #include "TableFixture.h"
-#include "app/ProbTool.h"
+#include "tool/ProbTool.h"
 
 namespace coral {
 namespace {

@@ -11,7 +11,7 @@
 #include "../prob/ScheduleFixture.h"
 #include "../prob/TableBytes.h"
 #include "TableFixture.h"
-#include "app/ProbTool.h"
+#include "tool/ProbTool.h"
 
 namespace coral {
 namespace {

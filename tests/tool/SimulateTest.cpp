@@ -7,10 +7,10 @@
 #include <iterator>
 
 #include "TableFixture.h"
-#include "app/Simulator.h"
-#include "app/SpinClock.h"
-#include "app/TableCheck.h"
-#include "app/TableSource.h"
+#include "tool/Simulator.h"
+#include "tool/SpinClock.h"
+#include "tool/TableCheck.h"
+#include "tool/TableSource.h"
 #include "shell/Main.h"
 
 namespace coral {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "TableFixture.h"
-#include "app/TableCheck.h"
+#include "tool/TableCheck.h"
 
 namespace coral {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "app/ProbTool.h"
-#include "app/TableJson.h"
+#include "tool/ProbTool.h"
+#include "tool/TableJson.h"
 #include "prob/ProbManage.h"
 
 namespace coral::testing {

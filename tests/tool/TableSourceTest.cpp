@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "TableFixture.h"
-#include "app/TableSource.h"
-#include "app/ToolError.h"
+#include "tool/TableSource.h"
+#include "tool/ToolError.h"
 #include "prob/LittleEndianReader.h"
 
 namespace coral {
