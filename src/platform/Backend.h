@@ -9,7 +9,7 @@
 //   nothing. The core then builds the frame's DrawFrame for it and calls Draw.
 // - Draw: clear to `bars`, fill the viewport with `background`, then run the commands in
 //   order. A QuadCommand is a textured (or, without an image, filled) quad; a TextCommand
-//   is text you rasterise and place with TextRect; ClipPush / ClipPop bound drawing to
+//   is text you rasterise and place with TextCorners; ClipPush / ClipPop bound drawing to
 //   a pixel rectangle. Everything is already sorted, culled, clipped and mapped to your
 //   output pixels: draw what you are given, decide nothing.
 // - Prepare: rasterise the images ahead, at the sizes given, so first frames do not stall.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/Button.h"
+#include "platform/DrawList.h"
 #include "platform/InputField.h"
 #include "platform/Renderer.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
-#include "platform/DrawList.h"
+#include "platform/DrawCommands.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Resources.h"
