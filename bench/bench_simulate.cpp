@@ -5,9 +5,9 @@
 
 #include <thread>
 
+#include "shell/Main.h"
 #include "tool/Simulator.h"
 #include "tool/TableSource.h"
-#include "shell/Main.h"
 
 namespace coral {
 namespace {

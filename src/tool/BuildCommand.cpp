@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "platform/Files.h"
 #include "tool/ProbTool.h"
 #include "tool/TableCheck.h"
 #include "tool/TableSource.h"
 #include "tool/ToolError.h"
-#include "platform/Files.h"
 
 namespace coral {
 
@@ -38,7 +38,7 @@ void Build(const BuildOptions& o, ToolStreams io) {
             j["problems"] = nlohmann::ordered_json::array();
             for (const auto& p : problems)
                 j["problems"].push_back({{"table", p.table}, {"field", p.field}, {"message", p.line}});
-            io.out << j.dump() << "\n";
+            io.out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
         }
         for (const auto& p : problems) io.err << p.line << "\n";
         throw ToolError(std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") + "; " +
@@ -72,7 +72,7 @@ void Build(const BuildOptions& o, ToolStreams io) {
                                    {"win_entries", f.winEntries},
                                    {"checksum", TableSource::TableChecksum(set.tables[i].info)}});
         }
-        io.out << j.dump() << "\n";
+        io.out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
         return;
     }
     io.out << "wrote " << o.output << ": " << set.tables.size() << (set.tables.size() == 1 ? " table, " : " tables, ")

@@ -17,9 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "tool/ProbTool.h"
-#include "tool/Simulator.h"
-#include "tool/ToolError.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "prob/LittleEndianReader.h"
@@ -27,6 +24,9 @@
 #include "prob/ProbManage.h"
 #include "reels/ReelCompose.h"
 #include "rules/Define.h"
+#include "tool/ProbTool.h"
+#include "tool/Simulator.h"
+#include "tool/ToolError.h"
 
 namespace coral {
 

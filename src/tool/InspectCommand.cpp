@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "tool/ProbTool.h"
-#include "tool/TableJson.h"
-#include "tool/ToolError.h"
 #include "prob/LittleEndianReader.h"
 #include "prob/ProbFileError.h"
 #include "prob/ProbManage.h"
+#include "tool/ProbTool.h"
+#include "tool/TableJson.h"
+#include "tool/ToolError.h"
 
 namespace coral {
 

@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "tool/ToolError.h"
 #include "shell/Main.h"
+#include "tool/ToolError.h"
 
 namespace coral {
 

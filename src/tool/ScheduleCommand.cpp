@@ -14,10 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "tool/ProbTool.h"
-#include "tool/SvgPlot.h"
-#include "tool/TableJson.h"
-#include "tool/ToolError.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -27,6 +23,10 @@
 #include "prob/ProbManage.h"
 #include "rules/Define.h"
 #include "shell/Main.h"
+#include "tool/ProbTool.h"
+#include "tool/SvgPlot.h"
+#include "tool/TableJson.h"
+#include "tool/ToolError.h"
 
 namespace coral {
 

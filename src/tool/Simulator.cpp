@@ -7,10 +7,10 @@
 #include <thread>
 #include <utility>
 
-#include "tool/SpinClock.h"
 #include "platform/Random.h"
 #include "reels/ReelCompose.h"
 #include "shell/Main.h"
+#include "tool/SpinClock.h"
 
 namespace coral {
 

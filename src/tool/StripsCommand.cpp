@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
+#include "rules/LineEval.h"
 #include "tool/ProbTool.h"
 #include "tool/TableJson.h"
-#include "rules/LineEval.h"
 
 namespace coral {
 

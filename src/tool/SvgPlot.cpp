@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/Files.h"
 #include "tool/TableCheck.h"
 #include "tool/ToolError.h"
-#include "platform/Files.h"
 
 namespace coral {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <utility>
 
-#include "tool/TableSource.h"
 #include "platform/Random.h"
 #include "rules/Define.h"
 #include "shell/Main.h"
+#include "tool/TableSource.h"
 
 namespace coral {
 

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "tool/ToolError.h"
 #include "prob/LittleEndianReader.h"
 #include "prob/ProbFileError.h"
+#include "tool/ToolError.h"
 
 namespace coral {
 
@@ -147,12 +147,72 @@ std::vector<std::uint8_t> TableSource::ReadBytes(const std::string& path) {
     return bytes;
 }
 
+namespace {
+
+// Where byte `at` of a source stands, as an editor shows it: "line 3, column 17".
+std::string Where(std::string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// A few characters of the source from byte `at` on, printable whatever the file holds.
+std::string Near(std::string_view text, std::size_t at) {
+    std::string out;
+    for (std::size_t i = std::min(at, text.size()); i < text.size() && out.size() < 24; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') break;
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// The parser's refusals, in our words: where the source stops being JSON, or which number in
+// it is too large to read at all.
+[[noreturn]] void RefuseJson(std::string_view text, const std::string& origin, const Json::exception& e) {
+    if (const auto* parse = dynamic_cast<const Json::parse_error*>(&e)) {
+        const std::size_t at = parse->byte > 0 ? parse->byte - 1 : 0;
+        if (at >= text.size()) throw ToolError(origin + ": not valid JSON: the text ends before the source is complete");
+        throw ToolError(origin + ": not valid JSON at " + Where(text, at) + ", near \"" + Near(text, at) + "\"");
+    }
+    // A number too large for any number type: the parser names it between quotes.
+    const std::string what = e.what();
+    const auto open = what.find('\'');
+    const auto close = open == std::string::npos ? std::string::npos : what.find('\'', open + 1);
+    if (e.id == 406 && close != std::string::npos) {
+        const std::string number = what.substr(open + 1, close - open - 1);
+        const auto at = text.find(number);
+        std::string shown = Near(number, 0);
+        if (number.size() > 24) shown += "...";
+        throw ToolError(origin + ": " + (at == std::string_view::npos ? std::string() : Where(text, at) + ": ") + "the number " +
+                        shown + " is too large to be read");
+    }
+    throw ToolError(origin + ": cannot be read as a table source");
+}
+
+}  // namespace
+
 TableSet TableSource::ParseJson(std::string_view text, const std::string& origin) {
     Json doc;
     try {
         doc = Json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        throw ToolError(origin + ": not valid JSON (" + e.what() + ")");
+    } catch (const Json::exception& e) {
+        RefuseJson(text, origin, e);
     }
     if (!doc.is_object()) throw ToolError(origin + ": the source must be an object with a \"tables\" array");
     for (const auto& [key, value] : doc.items()) {

@@ -42,7 +42,7 @@ void Validate(const ValidateOptions& o, ToolStreams io) {
         for (const auto& p : problems)
             j["problems"].push_back({{"table", p.table}, {"offset", p.offset}, {"field", p.field}, {"message", p.line}});
         j["notes"] = note.empty() ? nlohmann::ordered_json::array() : nlohmann::ordered_json::array({note});
-        io.out << j.dump() << "\n";
+        io.out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     } else {
         for (const auto& p : problems) io.out << p.line << "\n";
         if (!note.empty()) io.out << "note: " << note << "\n";

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -13,15 +10,9 @@
 namespace coral {
 namespace {
 
+using testing::ScratchDir;
 using testing::Tool;
 using testing::ToolRun;
-
-std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-}
 
 TEST(StripsCommand, CountsEveryLayoutOnceInBothBreakdowns) {
     ToolRun r = Tool({"strips", "--json"});
@@ -51,7 +42,8 @@ TEST(InspectCommand, ShowsEveryFieldOfEveryTable) {
     a.m_nLowMung[1][3] = 42;
     ProbManage::ProbInfo b;
     b.m_nTotal = 200;
-    std::string path = WriteFile("coral-inspect-good.sci", testing::TableFile({a, b}));
+    ScratchDir dir;
+    std::string path = dir.WriteBytes("good.sci", testing::TableFile({a, b}));
     ToolRun r = Tool({"inspect", path, "--json"});
     ASSERT_EQ(r.code, 0) << r.err;
     auto j = nlohmann::json::parse(r.out);
@@ -73,7 +65,8 @@ TEST(InspectCommand, ADamagedFileNamesTheTableAndTheOffset) {
     ProbManage::ProbInfo a;
     auto bytes = testing::TableFile({a, a, a});
     bytes.resize(404 + 464 + 300);
-    std::string path = WriteFile("coral-inspect-short.sci", bytes);
+    ScratchDir dir;
+    std::string path = dir.WriteBytes("short.sci", bytes);
     ToolRun r = Tool({"inspect", path, "--json"});
     EXPECT_EQ(r.code, 1);
     auto j = nlohmann::json::parse(r.out);
@@ -86,13 +79,13 @@ TEST(InspectCommand, ADamagedFileNamesTheTableAndTheOffset) {
 
     // A file that ends inside its header has no count at all, which is not a count of -1.
     bytes.resize(300);
-    ToolRun header = Tool({"inspect", WriteFile("coral-inspect-header.sci", bytes), "--json"});
+    ToolRun header = Tool({"inspect", dir.WriteBytes("header.sci", bytes), "--json"});
     EXPECT_EQ(header.code, 1);
     auto h = nlohmann::json::parse(header.out);
     EXPECT_TRUE(h["count"].is_null());
     EXPECT_NE(h["error"].get<std::string>().find("header"), std::string::npos);
     auto negative = testing::TableFile({}, -1);
-    ToolRun none = Tool({"inspect", WriteFile("coral-inspect-negative.sci", negative), "--json"});
+    ToolRun none = Tool({"inspect", dir.WriteBytes("negative.sci", negative), "--json"});
     EXPECT_EQ(none.code, 0);
     EXPECT_EQ(nlohmann::json::parse(none.out)["count"], -1);
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,18 +18,9 @@ namespace {
 using testing::Tool;
 using testing::ToolRun;
 
-// ctest runs every test in a process of its own and in parallel: the process id keeps one
-// test from truncating the table file another is reading.
-std::filesystem::path Temp(const std::string& name) {
-    return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
-}
-
-std::string TableFilePath() {
-    auto path = Temp("coral-schedule-test.sci");
-    auto bytes = testing::TableFile({testing::RealisticTable(), testing::LeanTable()});
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path.string();
+// The two tables these tests build schedules of, in a scratch folder of the test's own.
+std::string TableFilePath(const testing::ScratchDir& dir) {
+    return dir.WriteBytes("schedule-test.sci", testing::TableFile({testing::RealisticTable(), testing::LeanTable()}));
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -39,7 +29,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 
 TEST(ScheduleCommand, ReportsWhatADesignerChecks) {
-    const std::string file = TableFilePath();
+    testing::ScratchDir dir;
+    const std::string file = TableFilePath(dir);
     ToolRun r = Tool({"schedule", file, "--table", "1", "--seed", "5", "--json"});
     ASSERT_EQ(r.code, 0) << r.err;
     auto j = nlohmann::json::parse(r.out);
@@ -80,8 +71,9 @@ TEST(ScheduleCommand, ReportsWhatADesignerChecks) {
 }
 
 TEST(ScheduleCommand, TheSameSeedWritesTheSameListing) {
-    const std::string file = TableFilePath();
-    auto a = Temp("coral-schedule-a.txt"), b = Temp("coral-schedule-b.txt"), c = Temp("coral-schedule-c.txt");
+    testing::ScratchDir dir;
+    const std::string file = TableFilePath(dir);
+    const std::filesystem::path a = dir.File("a.txt"), b = dir.File("b.txt"), c = dir.File("c.txt");
     ASSERT_EQ(Tool({"schedule", file, "--table", "0", "--seed", "77", "--listing", a.string()}).code, 0);
     ASSERT_EQ(Tool({"schedule", file, "--table", "0", "--seed", "77", "--listing", b.string(), "--json"}).code, 0);
     ASSERT_EQ(Tool({"schedule", file, "--table", "0", "--seed", "78", "--listing", c.string()}).code, 0);
@@ -90,11 +82,11 @@ TEST(ScheduleCommand, TheSameSeedWritesTheSameListing) {
     EXPECT_EQ(listing, ReadAll(b));
     EXPECT_NE(listing, ReadAll(c));
     EXPECT_NE(listing.find("총당첨("), std::string::npos);
-    for (const auto& p : {a, b, c}) std::filesystem::remove(p);
 }
 
 TEST(ScheduleCommand, BadInputIsRefusedWithAReason) {
-    const std::string file = TableFilePath();
+    testing::ScratchDir dir;
+    const std::string file = TableFilePath(dir);
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -114,19 +106,15 @@ TEST(ScheduleCommand, BadInputIsRefusedWithAReason) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     // A table that breaks a limit is still built, and what the builder said is shown.
-    auto broken = Temp("coral-schedule-broken.sci");
     auto t = testing::RealisticTable();
     t.m_nTurtleCount = 0;
-    auto bytes = testing::TableFile({t});
-    std::ofstream(broken, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<std::streamsize>(bytes.size()));
-    ToolRun r = Tool({"schedule", broken.string(), "--table", "0", "--seed", "1", "--json"});
+    const std::string broken = dir.WriteBytes("broken.sci", testing::TableFile({t}));
+    ToolRun r = Tool({"schedule", broken, "--table", "0", "--seed", "1", "--json"});
     ASSERT_EQ(r.code, 0) << r.err;
     auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["fake_turtle"], 0);
     ASSERT_EQ(j["notes"].size(), 1U);
     EXPECT_NE(j["notes"][0].get<std::string>().find("m_nTurtleCount 0 is below 1"), std::string::npos);
-    std::filesystem::remove(broken);
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <iterator>
 
 #include "TableFixture.h"
+#include "shell/Main.h"
 #include "tool/Simulator.h"
 #include "tool/SpinClock.h"
 #include "tool/TableCheck.h"
 #include "tool/TableSource.h"
-#include "shell/Main.h"
 
 namespace coral {
 namespace {

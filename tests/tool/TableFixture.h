@@ -9,9 +9,9 @@
 
 #include <vector>
 
+#include "prob/ProbManage.h"
 #include "tool/ProbTool.h"
 #include "tool/TableJson.h"
-#include "prob/ProbManage.h"
 
 namespace coral::testing {
 

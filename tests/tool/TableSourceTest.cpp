@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "TableFixture.h"
+#include "prob/LittleEndianReader.h"
 #include "tool/TableSource.h"
 #include "tool/ToolError.h"
-#include "prob/LittleEndianReader.h"
 
 namespace coral {
 namespace {
@@ -61,8 +61,22 @@ std::string Mutated(const std::function<void(Json&)>& change) {
     return doc.dump();
 }
 
+// The source with the first table's m_nForcePer written as `raw`, exactly as given.
+std::string WithRaw(const std::string& raw) {
+    std::string text = Mutated([](Json& d) { d["tables"][0]["m_nForcePer"] = 123456; });
+    const std::string mark = "123456";
+    return text.replace(text.find(mark), mark.size(), raw);
+}
+
 const BadSource kBadSources[] = {
-    {"NotJson", [] { return std::string("{\"tables\": [ {"); }, "src.json: not valid JSON"},
+    {"NotJson", [] { return std::string("{\"tables\": [ {"); }, "src.json: not valid JSON: the text ends before"},
+    {"BrokenSyntax", [] { return std::string("{\n  \"tables\": [\n    {, \"m_nTotal\": 1}\n  ]\n}"); },
+     "src.json: not valid JSON at line 3, column 6, near \", \"m_nTotal\": 1}\""},
+    {"StrayBytes", [] { return std::string("{\"tables\": [\xff\xfe]}"); }, "not valid JSON at line 1, column 13, near \"\\xff\\xfe]}\""},
+    // Numbers no number type holds: the parser gives up on them before any field is read.
+    {"ExponentBeyondEveryType", [] { return WithRaw("0.4e00669999999"); },
+     "src.json: line 1, column 58: the number 0.4e00669999999 is too large to be read"},
+    {"OverflowingNumber", [] { return WithRaw("1e400"); }, "src.json: line 1, column 58: the number 1e400 is too large"},
     {"NotAnObject", [] { return std::string("[1, 2]"); }, "the source must be an object"},
     {"NoTables", [] { return std::string("{}"); }, "\"tables\" must be an array"},
     {"UnknownTopField", [] { return Mutated([](Json& d) { d["tabels"] = 1; }); }, "unknown field \"tabels\""},
@@ -98,6 +112,24 @@ class BadSourceTest : public ::testing::TestWithParam<BadSource> {};
 TEST_P(BadSourceTest, IsRefusedWithWhereAndWhy) {
     const std::string message = MessageOf(GetParam().text());
     EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+    // In the tool's words, naming the file: never the JSON library's.
+    EXPECT_EQ(message.rfind("src.json: ", 0), 0U) << message;
+    EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
+}
+
+// validate and build say the same, naming the file they were given.
+TEST(TableSource, ValidateAndBuildNameTheFileOfAnUnreadableNumber) {
+    ScratchDir dir;
+    const std::string src = dir.Write("huge.json", WithRaw("0.4e006699999999999999999999"));
+    for (const auto& args : {std::vector<std::string>{"validate", src}, std::vector<std::string>{"build", src, "-o", dir.File("x.sci")}}) {
+        const auto r = Tool(args);
+        EXPECT_EQ(r.code, 1) << args[0];
+        EXPECT_NE((r.out + r.err).find(src + ": line 1, column 58: the number 0.4e00669999999999999999... is too large to be read"),
+                  std::string::npos)
+            << args[0] << ": " << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find("json.exception"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.sci")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, BadSourceTest, ::testing::ValuesIn(kBadSources),
