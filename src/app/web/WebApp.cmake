@@ -27,3 +27,67 @@ add_custom_command(
   COMMENT "Compiling the probability tables into prob.sci (native table tool)"
   VERBATIM)
 add_custom_target(prob_tables ALL DEPENDS ${CORAL_ASSET_OUTPUT_DIR}/prob.sci)
+
+# The game's run as on the desktop (its summary above all); off-screen shots are the desktop's.
+add_library(coral_session_web ${CMAKE_CURRENT_SOURCE_DIR}/GameSession.cpp)
+target_link_libraries(coral_session_web PUBLIC game nlohmann_json::nlohmann_json)
+
+# ---- the page -------------------------------------------------------------------------
+set(CORAL_SITE ${CMAKE_BINARY_DIR}/site)
+set(CORAL_PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
+file(GLOB CORAL_ART_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/art/*/*.* ${PROJECT_SOURCE_DIR}/assets/art/*/*/*.*)
+
+# Chrome refuses Debian's NanumGothic as it is; a subset of the common syllables, ASCII and
+# every character the game's own texts use, as WOFF2.
+set(CORAL_FONT_SOURCE /usr/share/fonts/truetype/nanum/NanumGothic.ttf CACHE FILEPATH "the font the web page's subset is made from")
+file(GLOB_RECURSE CORAL_TEXT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
+add_custom_command(
+  OUTPUT ${CORAL_SITE}/nanum-gothic.woff2
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CORAL_SITE}
+  COMMAND python3 ${CORAL_PAGE_DIR}/make_font.py ${CORAL_FONT_SOURCE} ${CORAL_SITE}/nanum-gothic.woff2 ${PROJECT_SOURCE_DIR}/src
+  DEPENDS ${CORAL_PAGE_DIR}/make_font.py ${CORAL_FONT_SOURCE} ${CORAL_TEXT_SOURCES}
+  COMMENT "Making the page's font subset"
+  VERBATIM)
+
+add_executable(coral_web ${CMAKE_CURRENT_SOURCE_DIR}/coral_web.cpp)
+target_link_libraries(coral_web PRIVATE coral_session_web platform_web web_nothreads)
+set_target_properties(coral_web PROPERTIES OUTPUT_NAME coral SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CORAL_SITE})
+target_link_options(coral_web PRIVATE
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+  "SHELL:--preload-file ${CORAL_ASSET_OUTPUT_DIR}@/assets"
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString)
+add_dependencies(coral_web game_assets prob_tables)
+set_property(TARGET coral_web APPEND PROPERTY LINK_DEPENDS ${CORAL_WEB_JS} ${CORAL_ART_FILES} ${CORAL_ASSET_OUTPUT_DIR}/prob.sci)
+
+# The page's own files, and the service worker last: its cache is named after a digest of
+# everything it keeps, so a new build replaces the old files whole.
+# The icons are drawn from the title art (assets/web).
+set(CORAL_PAGE_FILES ${CORAL_PAGE_DIR}/index.html ${CORAL_PAGE_DIR}/page.js ${CORAL_PAGE_DIR}/page.css ${CORAL_PAGE_DIR}/manifest.webmanifest
+  ${PROJECT_SOURCE_DIR}/assets/web/icon.svg ${PROJECT_SOURCE_DIR}/assets/web/icon-192.png
+  ${PROJECT_SOURCE_DIR}/assets/web/icon-512.png)
+set(CORAL_PAGE_OUT)
+foreach(f IN LISTS CORAL_PAGE_FILES)
+  get_filename_component(name ${f} NAME)
+  add_custom_command(OUTPUT ${CORAL_SITE}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${f} ${CORAL_SITE}/${name}
+    DEPENDS ${f} VERBATIM)
+  list(APPEND CORAL_PAGE_OUT ${CORAL_SITE}/${name})
+endforeach()
+add_custom_command(
+  OUTPUT ${CORAL_SITE}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${CORAL_SITE} -DTEMPLATE=${CORAL_PAGE_DIR}/sw.js -P ${CORAL_PAGE_DIR}/StampWorker.cmake
+  DEPENDS coral_web ${CORAL_PAGE_DIR}/sw.js ${CORAL_PAGE_DIR}/StampWorker.cmake ${CORAL_PAGE_OUT} ${CORAL_SITE}/nanum-gothic.woff2
+  COMMENT "Stamping the service worker with the build's digest"
+  VERBATIM)
+add_custom_target(web_site ALL DEPENDS ${CORAL_SITE}/sw.js)
+
+# ---- the same game under node ---------------------------------------------------------
+# The desktop program itself, built for node with the host's files: its headless runs must
+# give the desktop's summaries seed for seed. Its window and screenshots are not linked (no
+# SDL here); they are never reached without a window.
+add_executable(coral_node ${CMAKE_CURRENT_SOURCE_DIR}/coral_main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/DemoScene.cpp)
+target_link_libraries(coral_node PRIVATE coral_session_web CLI11::CLI11 web_nothreads)
+set_target_properties(coral_node PROPERTIES OUTPUT_NAME coral-node SUFFIX .js)
+target_link_options(coral_node PRIVATE
+  -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sERROR_ON_UNDEFINED_SYMBOLS=0)
+add_dependencies(coral_node game_assets prob_tables)

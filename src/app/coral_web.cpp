@@ -1,0 +1,69 @@
+// coral on a web page: the game from its loading scene, one engine step per frame of the
+// browser. The page's script (page.js) shows what goes wrong in words; the game's state can be
+// read from the page as JSON (coral_state), which the browser test does.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/GameSession.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/web/WebBackend.h"
+#include "shell/GameScene.h"
+
+extern "C" int coral_audio_state();  // 0 none, 1 held back until a tap, 2 running
+
+namespace {
+
+coral::WebBackend* g_pBackend = nullptr;
+coral::Engine* g_pEngine = nullptr;
+coral::GameSession* g_pSession = nullptr;
+
+void Frame() {
+    if (g_pEngine->Step()) return;
+    // The game asked to end: a page cannot close itself, so it says so and stops.
+    emscripten_cancel_main_loop();
+    EM_ASM(if (window.coralPage) window.coralPage.ended(););
+}
+
+}  // namespace
+
+// What the page and its test read: the session's summary, and how the page itself is doing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* coral_state() {
+    static std::string text;
+    if (g_pSession == nullptr) return "{}";
+    nlohmann::json state = g_pSession->Summary();
+    state["frames_drawn"] = g_pBackend->FramesDrawn();
+    state["frames_held"] = g_pBackend->FramesHeld();
+    state["context_lost"] = g_pBackend->ContextIsLost();
+    const int audio = coral_audio_state();
+    state["audio"] = audio == 2 ? "running" : audio == 1 ? "suspended" : "none";
+    text = state.dump();
+    return text.c_str();
+}
+
+int main() {
+    coral::AssetFolder::SetGlobalRoot("/assets");
+    coral::DataFolder::SetGlobalRoot("/save");  // read back from IndexedDB before main (pre.js)
+    static coral::WebSaveOps saves;
+    coral::DataFolder::Global().SetOps(saves);
+
+    static coral::WebBackend backend;
+    if (!backend.Open()) {
+        EM_ASM(if (window.coralPage) window.coralPage.fail('webgl'););
+        return 1;
+    }
+    static coral::Engine engine(backend);
+    coral::RegisterGameScenes(engine);
+    static coral::GameSession session(engine, {});
+    if (!session.Load("Loading")) return 2;
+    g_pBackend = &backend;
+    g_pEngine = &engine;
+    g_pSession = &session;
+    EM_ASM(if (window.coralPage) window.coralPage.started(););
+    // The browser's own frame rate; nothing after this line runs until the page closes.
+    emscripten_set_main_loop(Frame, 0, 0);
+    return 0;
+}

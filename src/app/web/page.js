@@ -1,0 +1,120 @@
+// The page around the game: it hands the module its canvas and font, turns touches, clicks
+// and keys into the game's input, says in words what went wrong, and installs the offline
+// worker. The game itself is coral.js and coral.wasm.
+'use strict';
+(function () {
+  var canvas = document.getElementById('game');
+  var notice = document.getElementById('notice');
+  var loading = document.getElementById('loading');
+  var typing = document.getElementById('typing');
+  var running = false;
+  var lines = [];
+
+  function say(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+  }
+  function keep(text) {
+    lines.push(String(text));
+    if (lines.length > 200) lines.shift();
+  }
+
+  window.coralPage = {
+    lines: lines,
+    started: function () {
+      running = true;
+      loading.className = 'done';
+    },
+    ended: function () {
+      running = false;
+      say('게임을 마쳤습니다. 다시 하려면 페이지를 새로 고쳐 주세요.');
+    },
+    fail: function (what) {
+      loading.className = 'done';
+      if (what === 'webgl') say('이 브라우저에서는 화면을 그릴 수 없습니다 (WebGL 2 없음). 다른 브라우저로 열어 주세요.');
+      else say('게임을 열 수 없습니다: ' + what);
+    },
+  };
+
+  window.Module = {
+    canvas: canvas,
+    coralFont: 'nanum-gothic.woff2',
+    print: function (text) {
+      keep(text);
+      console.log(text);
+    },
+    printErr: function (text) {
+      keep(text);
+      console.warn(text);
+    },
+    onAbort: function (what) {
+      running = false;
+      loading.className = 'done';
+      say('게임이 멈췄습니다. 페이지를 새로 고쳐 주세요. (' + what + ')');
+    },
+  };
+
+  // Device pixels of the canvas, which is what the game's letterbox is measured in.
+  function at(event) {
+    var r = canvas.getBoundingClientRect();
+    return [(event.clientX - r.left) * canvas.width / Math.max(r.width, 1),
+            (event.clientY - r.top) * canvas.height / Math.max(r.height, 1)];
+  }
+  function pointer(kind) {
+    return function (event) {
+      // One finger is one pointer; a second one at the same time is not a second press.
+      if (!running || !event.isPrimary) return;
+      if (kind === 0) {
+        try {
+          canvas.setPointerCapture(event.pointerId);
+        } catch (e) {}
+      }
+      var p = at(event);
+      Module._coral_pointer(kind, p[0], p[1]);
+      event.preventDefault();
+    };
+  }
+  canvas.addEventListener('pointerdown', pointer(0));
+  canvas.addEventListener('pointermove', pointer(1));
+  canvas.addEventListener('pointerup', pointer(2));
+  canvas.addEventListener('pointercancel', pointer(2));
+  canvas.addEventListener('contextmenu', function (event) {
+    event.preventDefault();
+  });
+
+  function key(down) {
+    return function (event) {
+      if (!running || (down && event.repeat)) return;
+      Module.ccall('coral_key', null, ['string', 'number'], [event.key, down ? 1 : 0]);
+      if (event.key === 'Backspace' || event.key === 'Tab' || event.key === ' ') event.preventDefault();
+    };
+  }
+  window.addEventListener('keydown', key(true));
+  window.addEventListener('keyup', key(false));
+  typing.addEventListener('input', function () {
+    if (running && typing.value !== '') Module.ccall('coral_text', null, ['string'], [typing.value]);
+    typing.value = '';
+  });
+
+  // The browser may take the drawing context away (a GPU reset, too many pages open); the
+  // game rebuilds it when it comes back, and if it does not, says so.
+  var lostTimer = 0;
+  canvas.addEventListener('webglcontextlost', function () {
+    clearTimeout(lostTimer);
+    lostTimer = setTimeout(function () {
+      say('화면을 다시 그릴 수 없습니다. 페이지를 새로 고쳐 주세요.');
+    }, 5000);
+  });
+  canvas.addEventListener('webglcontextrestored', function () {
+    clearTimeout(lostTimer);
+    notice.hidden = true;
+  });
+
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (err) {
+        console.warn('offline play is not available: ' + err);
+      });
+    });
+  }
+})();
