@@ -22,25 +22,16 @@ public:
     // Uniform over [0, n); 0 when n <= 0. Unbiased (Lemire's multiply and reject).
     int Next(int n) {
         if (n <= 0) return 0;
-        auto bound = static_cast<std::uint32_t>(n);
-        std::uint64_t m = std::uint64_t{NextU32()} * bound;
-        auto low = static_cast<std::uint32_t>(m);
-        if (low < bound) {
-            std::uint32_t threshold = (0U - bound) % bound;
-            while (low < threshold) {
-                m = std::uint64_t{NextU32()} * bound;
-                low = static_cast<std::uint32_t>(m);
-            }
-        }
-        return static_cast<int>(m >> 32U);
+        return static_cast<int>(Below(static_cast<std::uint32_t>(n)));
     }
 
-    // Uniform over [a, b) with b excluded; a when the range is empty.
+    // Uniform over [a, b) with b excluded; a when the range is empty. Spans past 2^31 take the
+    // same unbiased draw: a plain remainder would make the low part of such a range come up
+    // twice as often.
     int Range(int a, int b) {
         if (b <= a) return a;
-        auto span = static_cast<std::int64_t>(b) - a;
-        if (span <= 0x7fffffff) return a + Next(static_cast<int>(span));
-        return static_cast<int>(a + static_cast<std::int64_t>(NextU32() % static_cast<std::uint64_t>(span)));
+        const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(b) - a);
+        return static_cast<int>(a + static_cast<std::int64_t>(Below(span)));
     }
 
     // Uniform over [a, b] with both ends included.
@@ -50,6 +41,20 @@ public:
     double NextDouble() { return static_cast<double>(NextU32() >> 5U) * (1.0 / 134217728.0); }
 
 private:
+    // Uniform over [0, bound), bound > 0.
+    std::uint32_t Below(std::uint32_t bound) {
+        std::uint64_t m = std::uint64_t{NextU32()} * bound;
+        auto low = static_cast<std::uint32_t>(m);
+        if (low < bound) {
+            std::uint32_t threshold = (0U - bound) % bound;
+            while (low < threshold) {
+                m = std::uint64_t{NextU32()} * bound;
+                low = static_cast<std::uint32_t>(m);
+            }
+        }
+        return static_cast<std::uint32_t>(m >> 32U);
+    }
+
     std::uint64_t m_nState = 0;
     std::uint64_t m_nInc = 0;
 };

@@ -158,10 +158,18 @@ std::array<int, 2> ReelManage::ProcMenu(int type) {
     switch (type) {
         case 2: {
             // A payment still kept for the next start would be paid again into the emptied
-            // gift: it is settled on disk first, or nothing is paid out.
-            m_Recall.Confirm();
-            if (!m_Recall.Flush()) {
-                Main::Log("pay out refused, the recall could not be saved");
+            // gift: it goes into info.dat and is settled on disk first, or nothing is paid out.
+            if (!m_Recall.Settled()) {
+                try {
+                    m_Prob.SaveInfo();
+                    m_Recall.Confirm();
+                } catch (const std::exception& e) {
+                    Main::Log(std::string("pay out : ") + e.what());
+                }
+                m_Recall.Flush();
+            }
+            if (!m_Recall.Settled()) {
+                Main::Log("pay out refused, a win is still on its way to the disk");
                 break;
             }
             const std::array<int, 2> taken{m_Prob.m_nCredit, m_Prob.m_Info.m_nGift};

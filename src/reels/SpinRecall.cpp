@@ -180,6 +180,7 @@ std::optional<std::string> SpinRecall::KeepDamagedProgress(DataFolder& folder) {
     if (!DataFileExists(folder, INFO)) return std::nullopt;
     auto lines = folder.ReadLines(INFO);
     bool whole = lines.has_value() && lines->size() >= 6;
+    std::int32_t version = 0;
     for (std::size_t i = 0; whole && i < 6; ++i) {
         std::string_view t = (*lines)[i];
         while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
@@ -188,11 +189,13 @@ std::optional<std::string> SpinRecall::KeepDamagedProgress(DataFolder& folder) {
         std::int32_t v = 0;
         const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
         whole = !t.empty() && ec == std::errc() && end == t.data() + t.size();
+        if (i == 0) version = v;
     }
-    if (whole) return std::nullopt;
+    // Another format is read as a fresh start, which writes over the gift it held.
+    if (whole && version == Define::VERSION) return std::nullopt;
+    const std::string why = whole ? " is of another format (" + std::to_string(version) + ")" : " cannot be read whole";
     auto kept = CopyDamagedFile(folder, INFO);
-    Main::Log(std::string(INFO) + (kept ? " cannot be read whole: a copy is kept as " + *kept
-                                        : std::string(" cannot be read whole, and no copy of it could be kept")));
+    Main::Log(std::string(INFO) + why + (kept ? ": a copy is kept as " + *kept : std::string(", and no copy of it could be kept")));
     return kept;
 }
 
