@@ -231,6 +231,12 @@ Json ToJson(const SimulateOptions& o, const SimulateStats& st, const Report& r, 
                                {"other", st.extraOther}}},
                    {"paid_later", st.paidLater}};
     j["warnings"] = r.warnings;
+    if (o.game) {
+        const auto& c = st.celebrations;
+        j["shows"] = {{"celebrations", {{"joker", c[0]}, {"bar", c[1]}, {"seven", c[2]}, {"star", c[3]}, {"target", c[4]}}},
+                      {"thunder_respins", st.thunderRespins},
+                      {"submarine_respins", st.submarineRespins}};
+    }
     j["hit_frequency"] = r.hitRate;
     j["sd_per_spin"] = r.sd;
     j["volatility_index"] = r.volatility;

@@ -95,6 +95,9 @@ void SimulateStats::Merge(const SimulateStats& o) {
     extraOther += o.extraOther;
     paidLater += o.paidLater;
     playTicks += o.playTicks;
+    for (std::size_t i = 0; i < celebrations.size(); ++i) celebrations[i] += o.celebrations[i];
+    thunderRespins += o.thunderRespins;
+    submarineRespins += o.submarineRespins;
     const unsigned long long low = paidSquaresLow + o.paidSquaresLow;
     paidSquaresHigh += o.paidSquaresHigh + (low < paidSquaresLow ? 1 : 0);
     paidSquaresLow = low;
@@ -441,6 +444,10 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 first = shape.firstStop;
             }
             paid = final + first;
+            if (shape.firstStop >= 0) ++st.thunderRespins;
+            if (shape.submarine) ++st.submarineRespins;
+            for (int c : {shape.firstStopCelebration, shape.celebration})
+                if (c >= 0) ++st.celebrations[static_cast<std::size_t>(c)];
             std::int64_t owed = scheduled;
             // A payout piece the reels could not show goes back to its win, as the spin
             // controller gives it back; it is scheduled again when it is handed out again.

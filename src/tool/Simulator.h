@@ -4,6 +4,7 @@
 // rebuilds. The work is cut into streams of a fixed length, each a machine of its own with
 // its own seeded random source, so that a seed gives the same figures on any number of
 // threads: streams are merged in their order, and every figure is an exact integer sum.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -46,6 +47,11 @@ struct SimulateStats {
     std::int64_t extraOther = 0;
     std::int64_t paidLater = 0;  // payout pieces the reels could not show, handed out again
     std::int64_t playTicks = 0;  // play time of all spins, in 1/256 s
+    // What the composed spins showed (every spin with content in game time): the celebrations
+    // by symbol, joker to target, and the re-spins of one reel.
+    std::array<std::int64_t, 5> celebrations{};
+    std::int64_t thunderRespins = 0;
+    std::int64_t submarineRespins = 0;
     unsigned long long paidSquaresHigh = 0;  // sum of squared payouts, as two 64-bit halves
     unsigned long long paidSquaresLow = 0;
     std::int64_t winningSpins = 0;
