@@ -1,12 +1,19 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Animator.h"
 #include "platform/Engine.h"
@@ -63,6 +70,65 @@ TEST(SdlBackend, MissingFontAndBrokenArtDrawWhatTheyCanWithoutCrashing) {
         EXPECT_NE(error.find("cannot write"), std::string::npos);
     }
     std::filesystem::remove_all(dir);
+}
+
+// Sets environment variables for one test and puts them back after it.
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> vars) {
+        for (const auto& [name, value] : vars) {
+            const char* was = std::getenv(name);
+            m_listSaved.emplace_back(name, was != nullptr ? std::optional<std::string>(was) : std::nullopt);
+            if (value != nullptr)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : m_listSaved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_listSaved;
+};
+
+// Without a display SDL quietly takes a driver that shows nothing; a window there would run
+// the game at full speed for nobody. Asked for by name, those drivers are the caller's choice.
+TEST(SdlBackend, AWindowIsRefusedOnADriverThatShowsNothingUnlessItWasAskedFor) {
+    {
+        const ScopedEnv env{{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}};
+        SdlOptions options;
+        options.bAudio = false;
+        std::string error;
+        auto backend = SdlBackend::Create(options, &error);
+        if (backend != nullptr) {
+            const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+            ASSERT_TRUE(driver != "offscreen" && driver != "dummy") << "a window opened on " << driver;
+            GTEST_SKIP() << "a display answered without DISPLAY, through " << driver;
+        }
+        EXPECT_TRUE(error.rfind("no display: ", 0) == 0 || error.rfind("cannot start SDL: ", 0) == 0) << error;
+    }
+    {
+        const ScopedEnv env{{"SDL_VIDEODRIVER", "dummy"}};
+        SdlOptions options;
+        options.bAudio = false;
+        std::string error;
+        EXPECT_NE(SdlBackend::Create(options, &error), nullptr) << error;
+    }
+    // Screenshots need no display whichever driver SDL would take.
+    const ScopedEnv env{{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}};
+    SdlOptions options;
+    options.bOffscreen = true;
+    std::string error;
+    EXPECT_NE(SdlBackend::Create(options, &error), nullptr) << error;
 }
 
 // Puts a digit image it loaded in its creation step onto a renderer in its start step, the

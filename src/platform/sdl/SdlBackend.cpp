@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -75,6 +76,31 @@ struct SdlBackend::Impl {
     }
 };
 
+namespace {
+// Drivers that show nothing. SDL falls back to them when no display answers, and a window
+// there is one nobody sees while the game runs on at full speed for no one; they are taken
+// for a window only when asked for by name.
+bool ShowsNothing(const char* driver) {
+    return driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+// Whether SDL_VIDEODRIVER named `driver`: SDL takes the first driver the name begins, in any
+// case, and later versions take a comma-separated list of such names.
+bool AskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr || driver == nullptr) return false;
+    const std::string list(asked);
+    std::size_t from = 0;
+    while (from < list.size()) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        const std::string name = list.substr(from, comma - from);
+        if (!name.empty() && SDL_strncasecmp(driver, name.c_str(), name.size()) == 0) return true;
+        from = comma + 1;
+    }
+    return false;
+}
+}  // namespace
+
 SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : m_pImpl(std::move(impl)) {}
 SdlBackend::~SdlBackend() = default;
 
@@ -87,6 +113,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
     impl->options = options;
     const Uint32 systems = options.bOffscreen ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SDL_Init(systems) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+    if (!options.bOffscreen) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (ShowsNothing(driver) && !AskedFor(driver))
+            return fail(std::string("no display: SDL found none and fell back to its \"") + driver +
+                        "\" video driver, where a window shows nothing (set SDL_VIDEODRIVER=" + driver +
+                        " to run there anyway)");
+    }
     if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     impl->bTtf = true;
 
