@@ -105,6 +105,13 @@ void ReelManage::Begin() {
     m_nChangeEventIndex = {-1, -1};
 
     ComposeFinal(allot);
+    // A payout piece the reels could not show goes back to its win, to be paid by a later
+    // spin of the same win; this spin shows and pays what it could.
+    if (allot.nType == 0 && m_nResultPoint < allot.nPoint) {
+        const int unshown = allot.nPoint - m_nResultPoint;
+        m_Prob.ReturnBingoMoney(unshown);
+        m_stStats.points_drawn -= unshown;
+    }
     // A surprise win is always shown by day.
     if (allot.nType >= 1 && allot.nSurp == 1) {
         LogBGTurn("bg day surp force");
