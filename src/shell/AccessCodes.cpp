@@ -48,7 +48,8 @@ AccessCodes::Codes AccessCodes::Parse(std::string_view text) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for any type is refused as out of range, not as syntax.
         throw AccessCodesError(std::string("not valid JSON: ") + e.what());
     }
     if (!doc.is_object()) throw AccessCodesError("not a JSON object");

@@ -35,7 +35,8 @@ Menu::MenuData Menu::MenuData::Parse(std::string_view text) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(ascii);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number too large for any type is refused as out of range.
         throw MenuDataError(std::string("not valid JSON: ") + e.what());
     }
     if (!doc.is_object()) throw MenuDataError("not a JSON object");

@@ -9,6 +9,7 @@
 #include "prob/LittleEndianReader.h"
 #include "prob/ProbFileError.h"
 #include "prob/ProbManage.h"
+#include "shell/AccessCodes.h"
 
 namespace coral::test {
 namespace {
@@ -132,6 +133,11 @@ TEST(DamagedFileTest, MenuJsonRefusesWhatIsNoRecordOfIntegers) {
         }
     }
     t.Print("menu.json");
+    // Found by the fuzzer: a number past every type is no total either, and says so.
+    EXPECT_THROW(Menu::MenuData::Parse(R"({"m_nInfo2":1E400})"), MenuDataError);
+    EXPECT_THROW(Menu::MenuData::Parse("99E9999999999999{"), MenuDataError);
+    // The operator's access codes are read the same way.
+    EXPECT_THROW(AccessCodes::Parse(R"({"log_keys": 1E400})"), AccessCodesError);
     // JSON has no check either: a digit flipped is another total, a member name flipped is a
     // member missing (read as 0, as a file of an older build would be). A winnings or gift-out
     // total read wrong shows at the start's check; a rotation or volume read wrong is a setting.
