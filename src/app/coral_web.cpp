@@ -3,13 +3,18 @@
 // read from the page as JSON (coral_state), which the browser test does.
 #include <emscripten/emscripten.h>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/GameSession.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
+#include "platform/Random.h"
 #include "platform/web/WebBackend.h"
 #include "shell/GameScene.h"
 
@@ -28,6 +33,20 @@ void Frame() {
     EM_ASM(if (window.coralPage) window.coralPage.ended(););
 }
 
+// The page passes "--seed N" from its address (?seed=N), for a session that can be told
+// again: the same seed plays the same game here as on the desktop.
+std::optional<std::uint64_t> SeedArgument(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string_view(argv[i]) != "--seed") continue;
+        const std::string_view text(argv[i + 1]);
+        std::uint64_t seed = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+        if (ec == std::errc() && end == text.data() + text.size()) return seed;
+        std::fprintf(stderr, "coral: '%s' is not a seed; the game seeds from the clock\n", argv[i + 1]);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 // What the page and its test read: the session's summary, and how the page itself is doing.
@@ -44,7 +63,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* coral_state() {
     return text.c_str();
 }
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto seed = SeedArgument(argc, argv)) coral::RandomSource::Global().Reseed(*seed);
     coral::AssetFolder::SetGlobalRoot("/assets");
     coral::DataFolder::SetGlobalRoot("/save");  // read back from IndexedDB before main (pre.js)
     static coral::WebSaveOps saves;

@@ -36,7 +36,13 @@
     },
   };
 
+  // ?seed=N replays a session; anything else in the address is ignored.
+  var args = [];
+  var seed = new URLSearchParams(window.location.search).get('seed');
+  if (seed !== null && /^[0-9]{1,19}$/.test(seed)) args = ['--seed', seed];
+
   window.Module = {
+    arguments: args,
     canvas: canvas,
     coralFont: 'nanum-gothic.woff2',
     print: function (text) {

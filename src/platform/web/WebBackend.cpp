@@ -14,6 +14,7 @@
 
 extern "C" {
 void coral_canvas_size(void* size);  // int width, int height, float ratio
+int coral_audio_open();
 int coral_audio_clip(const std::int16_t* samples, int count, int rate, int channels);
 void coral_audio_clip_free(int id);
 int coral_audio_play(int clip, int loop, float volume);
@@ -110,6 +111,7 @@ bool WebBackend::Open() {
     if (!m_upDraw->Open(m_Options.strCanvas.c_str())) return false;
     emscripten_set_webglcontextlost_callback(m_Options.strCanvas.c_str(), nullptr, EM_FALSE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(m_Options.strCanvas.c_str(), nullptr, EM_FALSE, OnContextRestored);
+    if (coral_audio_open() == 0) std::fprintf(stderr, "web: this browser has no Web Audio; the game runs silent\n");
     m_dLast = emscripten_get_now();
     return true;
 }

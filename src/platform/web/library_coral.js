@@ -35,6 +35,21 @@ mergeInto(LibraryManager.library, {
       return id;
     },
 
+    // Drawing an SVG into a canvas is the browser's dearest step, and it runs on the page's
+    // one thread: a few milliseconds of it per frame, so the loading screen keeps moving.
+    raster: [],
+    pumping: false,
+    pump: function () {
+      if (CoralWeb.pumping) return;
+      CoralWeb.pumping = true;
+      requestAnimationFrame(function step() {
+        var start = performance.now();
+        while (CoralWeb.raster.length > 0 && performance.now() - start < 8) CoralWeb.raster.shift()();
+        if (CoralWeb.raster.length > 0) requestAnimationFrame(step);
+        else CoralWeb.pumping = false;
+      });
+    },
+
     // Web Audio starts suspended; the first tap or key resumes it, as browsers require.
     context: function () {
       if (CoralWeb.audio === null) {
@@ -94,12 +109,17 @@ mergeInto(LibraryManager.library, {
       Module['_coral_image_done'](request, texture);
     };
     img.onload = function () {
-      var canvas = document.createElement('canvas');
-      canvas.width = width;
-      canvas.height = height;
-      var ctx = canvas.getContext('2d');
-      ctx.drawImage(img, 0, 0, width, height);
-      finish(GLctx && !GLctx.isContextLost() ? CoralWeb.upload(canvas) : 0);
+      CoralWeb.raster.push(function () {
+        var canvas = document.createElement('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        // A canvas kept in memory: it is drawn once and uploaded, never shown, and a GPU
+        // canvas would cost a round trip to the GPU process for each image.
+        var ctx = canvas.getContext('2d', { willReadFrequently: true });
+        ctx.drawImage(img, 0, 0, width, height);
+        finish(GLctx && !GLctx.isContextLost() ? CoralWeb.upload(canvas) : 0);
+      });
+      CoralWeb.pump();
     };
     img.onerror = function () {
       finish(-1);
@@ -124,7 +144,7 @@ mergeInto(LibraryManager.library, {
     var text = UTF8ToString(textPtr);
     if (CoralWeb.textCanvas === null) CoralWeb.textCanvas = document.createElement('canvas');
     var canvas = CoralWeb.textCanvas;
-    var ctx = canvas.getContext('2d');
+    var ctx = canvas.getContext('2d', { willReadFrequently: true });
     var font = pixels + 'px ' + CoralWeb.fontFamily;
     ctx.font = font;
     var lines = [];
@@ -181,6 +201,12 @@ mergeInto(LibraryManager.library, {
   },
 
   // ---- sound --------------------------------------------------------------------------
+
+  // Made with the page, so that the first tap, whatever it does, is the one that starts it.
+  coral_audio_open__deps: ['$CoralWeb'],
+  coral_audio_open: function () {
+    return CoralWeb.context() !== null ? 1 : 0;
+  },
 
   coral_audio_clip__deps: ['$CoralWeb'],
   coral_audio_clip: function (samples, count, rate, channels) {
