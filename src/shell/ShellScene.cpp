@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneTable.h"
 #include "shell/AccessCodes.h"
+#include "shell/HistoryPage.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
 #include "shell/ShellRows.h"
@@ -210,6 +211,8 @@ void BuildShellPart(Scene& scene, SceneParts& parts) {
     menu.m_strVolume = &field;
 
     parts.Get("MenuButton").AddComponent<Button>([target](int v) { target->OnMenu(v); }, 0).SetSize(Vec2{150.0F, 104.0F});
+
+    BuildHistoryPage(scene, parts);
 }
 
 }  // namespace coral
