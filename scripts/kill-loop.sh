@@ -198,9 +198,9 @@ done
 status=0
 for p in "${pids[@]}"; do wait "$p" || status=1; done
 
-python3 - "$work" "$lanes" "$coral" <<'PY'
+python3 - "$work" "$lanes" "$coral" "$status" <<'PY'
 import glob, json, sys
-work, lanes, coral = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+work, lanes, coral, status = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
 total = {}
 problems = []
 for name in sorted(glob.glob(work + "/lane-*.json")):
@@ -213,5 +213,7 @@ for k in ("kills", "restarts", "checked_starts", "in_flight", "violations"):
     print("  %-15s %d" % (k, total.get(k, 0)))
 for p in problems:
     print("  VIOLATION " + p)
-sys.exit(1 if total.get("violations", 1) or total.get("kills", 0) == 0 else 0)
+if status:
+    print("  a lane stopped before its last kill: see the messages above")
+sys.exit(1 if status or total.get("violations", 1) or total.get("kills", 0) == 0 else 0)
 PY
