@@ -26,8 +26,23 @@ coral::WebBackend* g_pBackend = nullptr;
 coral::Engine* g_pEngine = nullptr;
 coral::GameSession* g_pSession = nullptr;
 
+// What the last frames cost: the game's step (its frame and the drawing calls) and the time
+// from one browser frame to the next, over the last second or so.
+struct FrameCost {
+    double dStep = 0.0;
+    double dInterval = 0.0;
+    double dLast = 0.0;
+} g_Cost;
+
 void Frame() {
-    if (g_pEngine->Step()) return;
+    const double start = emscripten_get_now();
+    const bool running = g_pEngine->Step();
+    const double end = emscripten_get_now();
+    constexpr double KEEP = 1.0 / 60.0;  // an exponential mean of about a second of frames
+    g_Cost.dStep += (end - start - g_Cost.dStep) * KEEP;
+    if (g_Cost.dLast > 0.0) g_Cost.dInterval += (start - g_Cost.dLast - g_Cost.dInterval) * KEEP;
+    g_Cost.dLast = start;
+    if (running) return;
     // The game asked to end: a page cannot close itself, so it says so and stops.
     emscripten_cancel_main_loop();
     EM_ASM(if (window.coralPage) window.coralPage.ended(););
@@ -57,6 +72,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* coral_state() {
     state["frames_drawn"] = g_pBackend->FramesDrawn();
     state["frames_held"] = g_pBackend->FramesHeld();
     state["context_lost"] = g_pBackend->ContextIsLost();
+    state["frame_ms"] = {{"step", g_Cost.dStep}, {"interval", g_Cost.dInterval}};
     const int audio = coral_audio_state();
     state["audio"] = audio == 2 ? "running" : audio == 1 ? "suspended" : "none";
     text = state.dump();

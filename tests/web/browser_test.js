@@ -170,6 +170,7 @@ async function phone(base) {
     await sleep(10000);
     const f1 = await state(page), w1 = Date.now();
     const frameMs = (w1 - w0) / Math.max(1, f1.frames - f0.frames);
+    const stepMs = f1.frame_ms.step;
     s = await waitFor('a win paid', async () => ((x) => (x.accounting.winnings > 0 ? x : null))(await state(page)), 180, 500);
     log(`phone: ${s.spins} spins, winnings ${s.accounting.winnings}, gift ${s.gift}`);
     await page.screenshot({ path: path.join(out, 'phone.png') });
@@ -189,7 +190,7 @@ async function phone(base) {
     const after = await cabinet(page);
     log(`phone: before the reload ${books(before)}; after ${books(after)}`);
     expect(books(after) === books(before), `the reload lost or changed the saved game: ${books(before)} -> ${books(after)}`);
-    return { frameMs, spins: before.spins };
+    return { frameMs, stepMs, spins: before.spins };
   } catch (e) {
     console.log('phone: page said:\n  ' + lines.slice(-30).join('\n  '));
     throw e;
@@ -295,7 +296,8 @@ async function refusedStorage(base) {
     const figures = await phone(base);
     await desktop(base);
     await refusedStorage(base);
-    log(`figures: Chromium software renderer, 390 x 844 at 3x, automatic play: ${figures.frameMs.toFixed(1)} ms a frame`);
+    log(`figures: Chromium software renderer, 390 x 844 at 3x, automatic play: ${figures.frameMs.toFixed(1)} ms a frame, ` +
+        `${figures.stepMs.toFixed(1)} ms of it the game's step`);
     log(`PASS, screenshots in ${out}`);
   } catch (e) {
     console.log('FAIL: ' + (e instanceof Failure ? e.message : e.stack));

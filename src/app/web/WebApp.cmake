@@ -89,5 +89,15 @@ add_executable(coral_node ${CMAKE_CURRENT_SOURCE_DIR}/coral_main.cpp ${CMAKE_CUR
 target_link_libraries(coral_node PRIVATE coral_session_web CLI11::CLI11 web_nothreads)
 set_target_properties(coral_node PROPERTIES OUTPUT_NAME coral-node SUFFIX .js)
 target_link_options(coral_node PRIVATE
-  -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sERROR_ON_UNDEFINED_SYMBOLS=0)
+  -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  -sERROR_ON_UNDEFINED_SYMBOLS=0 -sWARN_ON_UNDEFINED_SYMBOLS=0)
 add_dependencies(coral_node game_assets prob_tables)
+
+# The table tool under node, for the figures only (how fast WebAssembly composes spins against
+# the native tool); not part of the page.
+file(GLOB CORAL_TOOL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/tool/*.cpp)
+add_executable(coral_prob_node EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/coral_prob_main.cpp ${CORAL_TOOL_SOURCES})
+target_link_libraries(coral_prob_node PRIVATE prob rules reels nlohmann_json::nlohmann_json CLI11::CLI11 web_nothreads)
+target_compile_definitions(coral_prob_node PRIVATE CORAL_VERSION="${PROJECT_VERSION}")
+set_target_properties(coral_prob_node PROPERTIES OUTPUT_NAME coral-prob-node SUFFIX .js)
+target_link_options(coral_prob_node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
