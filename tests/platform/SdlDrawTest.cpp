@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -64,9 +66,10 @@ Rgb PixelAt(const SDL_Surface* surface, int x, int y) {
 // Builds a scene with `build`, draws one frame off-screen and reads pixels back.
 class Shot {
 public:
-    explicit Shot(const std::function<void(Scene&)>& build) {
+    explicit Shot(const std::function<void(Scene&)>& build, bool canvas = true) {
         SdlOptions options;
         options.bOffscreen = true;
+        options.bCanvas = canvas;
         std::string error;
         auto backend = SdlBackend::Create(options, &error);
         if (!backend) {
@@ -89,6 +92,7 @@ public:
 
     // The pixel that shows screen point (x, y): scene units relative to the view's centre.
     Rgb At(float x, float y) const { return PixelAt(m_pSurface, static_cast<int>(x + 384.0F), static_cast<int>(640.0F - y)); }
+    const SDL_Surface* Surface() const { return m_pSurface; }
 
 private:
     AssetFolder m_Assets{std::filesystem::temp_directory_path()};
@@ -118,6 +122,89 @@ TEST(SdlDraw, AdditiveRenderersAddTheirColourToWhatIsBelow) {
     ExpectNear(shot.At(-100, 0), {0x80, 0x80, 0}, "additive");
     ExpectNear(shot.At(100, 0), {0, 0x80, 0}, "alpha");
     ExpectNear(shot.At(0, 150), {0x80, 0x40, 0}, "additive at half alpha");
+}
+
+// Art with soft edges and gradients, so that filtering and blending show.
+std::shared_ptr<Sprite> Glow(const std::string& name, Vec2 size) {
+    const auto n = [](float v) { return std::to_string(static_cast<int>(v)); };
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n(size.x) + "\" height=\"" + n(size.y) +
+                            "\"><defs><radialGradient id=\"g\"><stop offset=\"0\" stop-color=\"#ffe080\"/>"
+                            "<stop offset=\"0.6\" stop-color=\"#e04020\" stop-opacity=\"0.7\"/>"
+                            "<stop offset=\"1\" stop-color=\"#2040ff\" stop-opacity=\"0\"/></radialGradient>"
+                            "<linearGradient id=\"l\"><stop offset=\"0\" stop-color=\"#20c060\"/>"
+                            "<stop offset=\"1\" stop-color=\"#c02080\"/></linearGradient></defs>"
+                            "<rect x=\"" + n(size.x * 0.1F) + "\" y=\"" + n(size.y * 0.4F) + "\" width=\"" + n(size.x * 0.8F) +
+                            "\" height=\"" + n(size.y * 0.2F) + "\" fill=\"url(#l)\"/>"
+                            "<ellipse cx=\"" + n(size.x * 0.5F) + "\" cy=\"" + n(size.y * 0.5F) + "\" rx=\"" + n(size.x * 0.5F) +
+                            "\" ry=\"" + n(size.y * 0.5F) + "\" fill=\"url(#g)\"/></svg>";
+    return std::make_shared<Sprite>(name, std::vector<std::uint8_t>(svg.begin(), svg.end()), size);
+}
+
+// Where SDL draws in software the game draws with its own canvas; it must show what SDL's
+// renderer shows: images at their size, scaled, mirrored, turned, tinted, faded, added,
+// under a clip and on the UI layer.
+TEST(SdlDraw, TheCanvasShowsWhatSdlsRendererShows) {
+    const auto build = [](Scene& s) {
+        s.SetBackground({0.1F, 0.2F, 0.3F, 1.0F});
+        GameObject& cam = s.CreateObject("camera");
+        cam.SetLocalPosition(Vec2{0.3F, -40.0F});
+        s.SetCamera(&cam);
+        const struct {
+            Vec2 at, scale;
+            float turn;
+            Color color;
+            BlendMode blend;
+        } sprites[] = {
+            {{-200, 400}, {1, 1}, 0, {1, 1, 1, 1}, BlendMode::Alpha},
+            {{100, 400}, {1.37F, 1.37F}, 0, {1, 0.6F, 0.3F, 0.9F}, BlendMode::Alpha},
+            {{-200, 100}, {-0.8F, 0.8F}, 0, {1, 1, 1, 0.6F}, BlendMode::Alpha},
+            {{120, 100}, {1.1F, 0.9F}, 30, {1, 1, 1, 1}, BlendMode::Alpha},
+            {{0, -200}, {1.5F, 1.5F}, -70, {0.5F, 1, 1, 0.7F}, BlendMode::Additive},
+            {{-150, -350}, {1, 1}, 0, {1, 1, 1, 1}, BlendMode::Additive},
+        };
+        int n = 0;
+        for (const auto& p : sprites) {
+            GameObject& obj = s.CreateObject("glow " + std::to_string(n));
+            obj.SetLocalPosition(p.at);
+            obj.SetLocalScale(p.scale);
+            obj.SetRotation(p.turn);
+            auto& spr = AddSprite(obj, Glow("glow", {220, 180}), "Default", n++);
+            spr.SetColor(p.color);
+            spr.SetBlendMode(p.blend);
+        }
+        GameObject& window = s.CreateObject("window");
+        window.SetLocalPosition(Vec2{200.0F, -350.0F});
+        window.AddComponent<ClipRect>(Vec2{120.0F, 90.0F});
+        AddSprite(s.CreateObject("clipped", &window), Glow("glow", {220, 180}), "Default", 10);
+        GameObject& button = s.CreateObject("button");
+        button.SetLocalPosition(Vec2{0.0F, -560.0F});
+        AddSprite(button, Glow("glow", {300, 120}), "UI");
+    };
+    const Shot canvas(build, true);
+    const Shot sdl(build, false);
+    const SDL_Surface* a = canvas.Surface();
+    const SDL_Surface* b = sdl.Surface();
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    double sum = 0.0;
+    int off = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x) {
+            const Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+            int worst = 0;
+            for (std::size_t i = 0; i < 3; ++i) {
+                sum += std::abs(p[i] - q[i]);
+                worst = std::max(worst, std::abs(p[i] - q[i]));
+            }
+            if (worst > 48) ++off;
+        }
+    const double pixels = static_cast<double>(a->w) * a->h;
+    EXPECT_LT(sum / (pixels * 3.0), 1.0);
+    EXPECT_LT(off / pixels, 0.002) << off << " pixels far off";
+    // And the art is there, not two empty pictures agreeing.
+    ExpectNear(canvas.At(-200, 440), sdl.At(-200, 440), "the first glow's centre");
+    EXPECT_GT(canvas.At(-200, 440)[0], 200);
 }
 
 TEST(SdlDraw, AClipCutsItsSubtreeThroughTheCameraAndNestedClipsIntersect) {

@@ -22,6 +22,7 @@ struct SdlBackend::Impl {
     SDL_Window* pWindow = nullptr;
     SDL_Renderer* pRenderer = nullptr;
     SDL_Surface* pTarget = nullptr;  // off-screen
+    SDL_Surface* pFrame = nullptr;   // a window's canvas frame where its surface has another format
     std::unique_ptr<SdlDraw> pDraw;
     std::unique_ptr<SdlAudio> pAudio;
     Uint64 nLast = 0;
@@ -34,6 +35,7 @@ struct SdlBackend::Impl {
         pAudio.reset();
         if (pRenderer != nullptr) DestroyRenderer(pRenderer);
         if (pTarget != nullptr) SDL_FreeSurface(pTarget);
+        if (pFrame != nullptr) SDL_FreeSurface(pFrame);
         if (pWindow != nullptr) SDL_DestroyWindow(pWindow);
         if (bTtf) TTF_Quit();
         SDL_Quit();
@@ -67,6 +69,27 @@ struct SdlBackend::Impl {
                                       0.92F * static_cast<float>(usable.h) / static_cast<float>(logicalH)});
         return {std::max(1, static_cast<int>(static_cast<float>(logicalW) * scale)),
                 std::max(1, static_cast<int>(static_cast<float>(logicalH) * scale))};
+    }
+
+    // The window's picture drawn by the canvas: straight into the window's surface when it
+    // holds the canvas's pixels, else through a frame of them.
+    void DrawWindowCanvas(const DrawFrame& frame) {
+        SDL_Surface* surface = SDL_GetWindowSurface(pWindow);
+        if (surface == nullptr) return;
+        const Uint32 format = surface->format->format;
+        if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+            pDraw->Draw(surface, frame);
+        } else {
+            if (pFrame == nullptr || pFrame->w != surface->w || pFrame->h != surface->h) {
+                if (pFrame != nullptr) SDL_FreeSurface(pFrame);
+                pFrame = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (pFrame == nullptr) return;
+                SDL_SetSurfaceBlendMode(pFrame, SDL_BLENDMODE_NONE);
+            }
+            pDraw->Draw(pFrame, frame);
+            SDL_BlitSurface(pFrame, nullptr, surface, nullptr);
+        }
+        SDL_UpdateWindowSurface(pWindow);
     }
 
     void FitWindow(int logicalW, int logicalH) {
@@ -124,7 +147,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
     impl->bTtf = true;
 
     if (options.bOffscreen) {
-        impl->pTarget = SDL_CreateRGBSurfaceWithFormat(0, impl->nLogicalW, impl->nLogicalH, 32, SDL_PIXELFORMAT_RGBA32);
+        impl->pTarget = SDL_CreateRGBSurfaceWithFormat(0, impl->nLogicalW, impl->nLogicalH, 32, SDL_PIXELFORMAT_ARGB8888);
         if (impl->pTarget == nullptr) return fail(std::string("cannot make an off-screen surface: ") + SDL_GetError());
         impl->pRenderer = SDL_CreateSoftwareRenderer(impl->pTarget);
         if (impl->pRenderer == nullptr) return fail(std::string("cannot make a software renderer: ") + SDL_GetError());
@@ -148,7 +171,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
         }
     }
     SDL_SetRenderDrawBlendMode(impl->pRenderer, SDL_BLENDMODE_BLEND);
-    impl->pDraw = std::make_unique<SdlDraw>(options.strFont.empty() ? DefaultFontPath() : options.strFont);
+    SDL_RendererInfo info{};
+    const bool software = options.bOffscreen || (SDL_GetRendererInfo(impl->pRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+    impl->pDraw = std::make_unique<SdlDraw>(impl->pRenderer, options.strFont.empty() ? DefaultFontPath() : options.strFont,
+                                            software && options.bCanvas);
     impl->nLast = SDL_GetPerformanceCounter();
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
 }
@@ -242,13 +268,20 @@ std::optional<Letterbox> SdlBackend::Viewport() {
 }
 
 void SdlBackend::Draw(const DrawFrame& frame) {
-    m_pImpl->pDraw->Draw(m_pImpl->pRenderer, frame);
-    SDL_RenderPresent(m_pImpl->pRenderer);
+    Impl& impl = *m_pImpl;
+    if (!impl.pDraw->Canvas()) {
+        impl.pDraw->Draw(frame);
+        SDL_RenderPresent(impl.pRenderer);
+    } else if (impl.pWindow != nullptr) {
+        impl.DrawWindowCanvas(frame);
+    } else {
+        impl.pDraw->Draw(impl.pTarget, frame);
+    }
 }
 
-void SdlBackend::Prepare(std::span<const SpriteUse> uses) {
-    m_pImpl->pDraw->Prepare(m_pImpl->pRenderer, uses, m_pImpl->Box());
-}
+void SdlBackend::Prepare(std::span<const SpriteUse> uses) { m_pImpl->pDraw->Prepare(uses, m_pImpl->Box()); }
+
+bool SdlBackend::PreparingImages() const { return m_pImpl->pDraw->Preparing(); }
 
 std::size_t SdlBackend::ImagesRasterised() const { return m_pImpl->pDraw->ImagesMade(); }
 
@@ -273,7 +306,7 @@ void SdlBackend::ApplyScreen(const Screen& screen) {
     if (m_pImpl->pWindow == nullptr) {
         if (resized) {
             // The off-screen target follows the resolution, so a screenshot is the screen.
-            SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, m_pImpl->nLogicalW, m_pImpl->nLogicalH, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, m_pImpl->nLogicalW, m_pImpl->nLogicalH, 32, SDL_PIXELFORMAT_ARGB8888);
             SDL_Renderer* renderer = target != nullptr ? SDL_CreateSoftwareRenderer(target) : nullptr;
             if (renderer == nullptr) {
                 if (target != nullptr) SDL_FreeSurface(target);
@@ -284,6 +317,7 @@ void SdlBackend::ApplyScreen(const Screen& screen) {
             SDL_FreeSurface(m_pImpl->pTarget);
             m_pImpl->pRenderer = renderer;
             m_pImpl->pTarget = target;
+            m_pImpl->pDraw->SetRenderer(renderer);
         }
         return;
     }

@@ -22,6 +22,9 @@ struct SdlOptions {
     bool bAudio = true;
     float fMaxFrame = 0.1F;      // a stall never advances the game by more than this
     std::string strFont;         // empty: DefaultFontPath()
+    // Where SDL would draw in software (off-screen, or a window without a GPU), draw with
+    // our own canvas instead; off: SDL's renderer, to compare the two.
+    bool bCanvas = true;
 };
 
 class SdlBackend : public Backend {
@@ -39,7 +42,10 @@ public:
     void Draw(const DrawFrame& frame) override;
     void Prepare(std::span<const SpriteUse> uses) override;
     bool PreparesImages() const override { return true; }
-    // Images rasterised so far: after a scene has loaded, drawing it should add none.
+    // True while worker threads still rasterise images that Prepare handed out.
+    bool PreparingImages() const override;
+    // Images rasterised so far, once those under way are done: after a scene has loaded,
+    // drawing it should add none.
     std::size_t ImagesRasterised() const;
     AudioOutput* Audio() override;
     void ApplyScreen(const Screen& screen) override;

@@ -4,13 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <tuple>
+#include <utility>
 #include <variant>
 
 #include "platform/Sprite.h"
+#include "platform/sdl/SoftCanvas.h"
 
 namespace coral {
 
@@ -18,21 +25,26 @@ namespace {
 
 std::uint64_t g_nRendererEpoch = 1;
 
-// A texture kept beside the sprite or label it shows.
+// What is kept beside the sprite or label it shows: a texture for the renderer, or an
+// image for the canvas.
 class TextureCache : public BackendResource {
 public:
     ~TextureCache() override {
         if (pTexture != nullptr && nEpoch == g_nRendererEpoch) SDL_DestroyTexture(pTexture);
     }
+    bool Has() const { return pTexture != nullptr || pSoft != nullptr; }
+
     std::uint64_t nEpoch = 0;
     SDL_Texture* pTexture = nullptr;
-    int nWidth = 0;
+    std::unique_ptr<SoftImage> pSoft;
+    int nWidth = 0;  // the size it was asked to be rasterised at
     int nHeight = 0;
-    std::string strKey;  // what a label's texture shows
+    bool bPending = false;  // a worker is making it
+    std::string strKey;     // what a label's raster shows
     bool bFailed = false;
 };
 
-// The texture kept beside an image or a text, made anew for a new renderer.
+// The raster kept beside an image or a text, made anew for a new renderer.
 TextureCache& Fresh(auto& slot) {
     auto fresh = std::make_unique<TextureCache>();
     fresh->nEpoch = g_nRendererEpoch;
@@ -60,7 +72,7 @@ Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 SDL_BlendMode ToSdl(BlendMode mode) { return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
 // The command's corners, textured from its source rectangle.
-void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const QuadCommand& quad) {
+void Geometry(SDL_Renderer* r, SDL_Texture* tex, const QuadCommand& quad) {
     // One texture may be drawn by several commands, each with its own mode.
     if (tex != nullptr) SDL_SetTextureBlendMode(tex, ToSdl(quad.eBlend));
     const SDL_Color col{Channel(quad.color.r), Channel(quad.color.g), Channel(quad.color.b), Channel(quad.color.a)};
@@ -77,47 +89,166 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const QuadCommand& quad) {
     SDL_RenderGeometry(r, tex, v, 4, indices, 6);
 }
 
-// Rasterising is dear; sizes step in quarter octaves so a pulsing sprite is drawn from a
-// texture at most 19 % larger than needed instead of being rasterised every frame.
+// Sizes a little beyond what is asked, in quarter octaves: a growing sprite is then drawn
+// from a raster at most 19 % larger than needed instead of being rasterised every frame.
 int Bucket(float pixels) {
     if (pixels <= 1.0F) return 1;
     const float step = std::ceil(std::log2(pixels) * 4.0F) / 4.0F;
     return std::clamp(static_cast<int>(std::ceil(std::exp2(step))), 1, 4096);
 }
 
-// The sprite's texture, rasterised anew when it is wanted larger than it was made; nullptr
-// when the image cannot be drawn.
-SDL_Texture* Rasterised(SDL_Renderer* r, const Sprite& sprite, float wantW, float wantH, std::size_t& made) {
-    TextureCache& cache = CacheOf(sprite);
-    if (cache.bFailed) return nullptr;
-    const int bw = Bucket(wantW);
-    const int bh = Bucket(wantH);
-    if (cache.pTexture != nullptr && bw <= cache.nWidth && bh <= cache.nHeight) return cache.pTexture;
-    const int tw = std::max(bw, cache.nWidth);
-    const int th = std::max(bh, cache.nHeight);
-    SDL_RWops* rw = SDL_RWFromConstMem(sprite.Data().data(), static_cast<int>(sprite.Data().size()));
-    SDL_Surface* surface = rw != nullptr ? IMG_LoadSizedSVG_RW(rw, tw, th) : nullptr;
-    if (rw != nullptr) SDL_RWclose(rw);
-    if (surface == nullptr) {
-        std::fprintf(stderr, "cannot draw image %s: %s\n", sprite.Path().c_str(), IMG_GetError());
-        cache.bFailed = true;
-        return nullptr;
+// An upright quad is drawn its size cut to whole pixels (as SDL places rectangles).
+int Exact(float pixels) { return std::clamp(static_cast<int>(pixels + 0.01F), 1, 4096); }
+
+// What to rasterise for `want` pixels: the SVG at a bucket size, and for the canvas the
+// size of the image kept of it.
+struct RasterSize {
+    int nW = 0;
+    int nH = 0;
+    int nImageW = 0;  // 0: the raster as it comes
+    int nImageH = 0;
+};
+
+// False when what is kept will do. The canvas keeps the first raster filtered down to the
+// size asked, as SDL's renderer showed it every frame: drawn there it is a plain copy, and
+// the picture stays the one we know. One that grows beyond it is kept at its bucket size.
+bool SizeFor(const TextureCache& cache, Vec2 want, bool canvas, RasterSize& out) {
+    const int ew = Exact(want.x), eh = Exact(want.y);
+    if (cache.Has() && ew <= cache.nWidth && eh <= cache.nHeight) return false;
+    if (!cache.Has()) {
+        out = {Bucket(want.x), Bucket(want.y), canvas ? ew : 0, canvas ? eh : 0};
+    } else {
+        out = {std::max(Bucket(want.x), cache.nWidth), std::max(Bucket(want.y), cache.nHeight), 0, 0};
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(r, surface);
-    SDL_FreeSurface(surface);
-    if (tex == nullptr) return cache.pTexture;
-    ++made;
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    if (cache.pTexture != nullptr) SDL_DestroyTexture(cache.pTexture);
-    cache.pTexture = tex;
-    cache.nWidth = tw;
-    cache.nHeight = th;
-    return tex;
+    return true;
+}
+
+SoftImage::Layout LayoutOf(const SDL_PixelFormat& f) {
+    return {static_cast<int>(f.Rshift), static_cast<int>(f.Gshift), static_cast<int>(f.Bshift),
+            static_cast<int>(f.Ashift)};
+}
+
+// A surface of 32-bit pixels with alpha as a canvas image.
+std::unique_ptr<SoftImage> ToSoft(const SDL_Surface& s) {
+    return std::make_unique<SoftImage>(s.pixels, s.w, s.h, s.pitch, LayoutOf(*s.format));
 }
 
 SDL_Rect ToSdl(const PixelRect& rect) { return {rect.nX, rect.nY, rect.nW, rect.nH}; }
 
 }  // namespace
+
+// One image to rasterise. The sprite is held so that its data outlives the work on it.
+struct SdlDraw::Job {
+    std::shared_ptr<const Sprite> spSprite;
+    RasterSize size;
+    bool bCanvas = false;
+    SDL_Surface* pSurface = nullptr;  // for a texture
+    std::unique_ptr<SoftImage> pSoft;  // for the canvas
+    std::string strError;
+
+    Job() = default;
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+    ~Job() {
+        if (pSurface != nullptr) SDL_FreeSurface(pSurface);
+    }
+
+    // Pure work on the job's own data: SDL_image parses and rasterises the SVG with nanosvg
+    // into a surface of its own (SDL guards its shared pixel formats), so any thread may.
+    void Run() {
+        const std::vector<std::uint8_t>& data = spSprite->Data();
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        SDL_Surface* surface = rw != nullptr ? IMG_LoadSizedSVG_RW(rw, size.nW, size.nH) : nullptr;
+        if (rw != nullptr) SDL_RWclose(rw);
+        if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+            strError = surface == nullptr ? IMG_GetError() : "not 32-bit pixels";
+            if (surface != nullptr) SDL_FreeSurface(surface);
+            return;
+        }
+        if (bCanvas) {
+            pSoft = ToSoft(*surface);
+            SDL_FreeSurface(surface);
+            if (size.nImageW > 0 && size.nImageH > 0 && (size.nImageW != pSoft->Width() || size.nImageH != pSoft->Height()))
+                pSoft = std::make_unique<SoftImage>(pSoft->Resampled(size.nImageW, size.nImageH));
+        } else {
+            pSurface = surface;
+        }
+    }
+};
+
+// Worker threads that rasterise jobs in the order given; finished jobs wait to be taken.
+class SdlDraw::Pool {
+public:
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool() {
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bStop = true;
+        }
+        m_cvWork.notify_all();
+        for (std::thread& t : m_listThreads) t.join();
+    }
+
+    void Add(std::unique_ptr<Job> job) {
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            m_listQueue.push_back(std::move(job));
+            ++m_nPending;
+            if (m_listThreads.size() < Workers() && m_listThreads.size() < m_nPending)
+                m_listThreads.emplace_back([this] { Work(); });
+        }
+        m_cvWork.notify_one();
+    }
+
+    // The jobs finished so far; with `wait`, at least one when any is under way.
+    std::vector<std::unique_ptr<Job>> Take(bool wait) {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        if (wait) m_cvDone.wait(lock, [&] { return !m_listDone.empty() || m_nPending == 0; });
+        std::vector<std::unique_ptr<Job>> out = std::move(m_listDone);
+        m_listDone.clear();
+        m_nPending -= out.size();
+        return out;
+    }
+
+    bool Busy() const {
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_nPending > 0;
+    }
+
+private:
+    // Leaves a core to the thread that draws; a phone has a few, a desktop more than the
+    // scene has large images.
+    static std::size_t Workers() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 8);
+    }
+
+    void Work() {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;) {
+            m_cvWork.wait(lock, [&] { return m_bStop || !m_listQueue.empty(); });
+            if (m_bStop) return;
+            std::unique_ptr<Job> job = std::move(m_listQueue.front());
+            m_listQueue.pop_front();
+            lock.unlock();
+            job->Run();
+            lock.lock();
+            m_listDone.push_back(std::move(job));
+            m_cvDone.notify_all();
+        }
+    }
+
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_cvWork;
+    std::condition_variable m_cvDone;
+    std::deque<std::unique_ptr<Job>> m_listQueue;
+    std::vector<std::unique_ptr<Job>> m_listDone;
+    std::size_t m_nPending = 0;  // added and not yet taken
+    bool m_bStop = false;
+    std::vector<std::thread> m_listThreads;
+};
 
 void DestroyRenderer(SDL_Renderer* renderer) {
     ++g_nRendererEpoch;
@@ -129,7 +260,8 @@ std::string DefaultFontPath() {
     return "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
 }
 
-SdlDraw::SdlDraw(std::string fontPath) : m_strFontPath(std::move(fontPath)) {
+SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string fontPath, bool canvas)
+    : m_pRenderer(renderer), m_strFontPath(std::move(fontPath)), m_bCanvas(canvas), m_pPool(std::make_unique<Pool>()) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(m_strFontPath, ec)) {
         std::fprintf(stderr, "font not found: %s (install fonts-nanum or set CORAL_FONT); labels are not drawn\n",
@@ -139,6 +271,7 @@ SdlDraw::SdlDraw(std::string fontPath) : m_strFontPath(std::move(fontPath)) {
 }
 
 SdlDraw::~SdlDraw() {
+    m_pPool.reset();  // the workers stop; what they made is dropped
     for (auto& [size, font] : m_mapFonts)
         if (font != nullptr) TTF_CloseFont(font);
 }
@@ -157,14 +290,92 @@ TTF_Font* SdlDraw::Font(int pixels) {
     return font;
 }
 
-void SdlDraw::Prepare(SDL_Renderer* r, std::span<const SpriteUse> uses, const Letterbox& box) {
+void SdlDraw::Install(Job& job) {
+    TextureCache& cache = CacheOf(*job.spSprite);
+    cache.bPending = false;
+    if (!job.strError.empty()) {
+        std::fprintf(stderr, "cannot draw image %s: %s\n", job.spSprite->Path().c_str(), job.strError.c_str());
+        cache.bFailed = true;
+        return;
+    }
+    int w = job.size.nW, h = job.size.nH;
+    if (job.pSoft) {
+        cache.pSoft = std::move(job.pSoft);
+        if (job.size.nImageW > 0) std::tie(w, h) = std::pair(job.size.nImageW, job.size.nImageH);
+    } else if (job.pSurface != nullptr) {
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(m_pRenderer, job.pSurface);
+        if (tex == nullptr) return;  // the old one, if any, still draws
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        if (cache.pTexture != nullptr) SDL_DestroyTexture(cache.pTexture);
+        cache.pTexture = tex;
+    } else {
+        return;
+    }
+    cache.nWidth = w;
+    cache.nHeight = h;
+    ++m_nImagesMade;
+}
+
+void SdlDraw::TakeFinished(bool wait) {
+    for (const auto& job : m_pPool->Take(wait)) Install(*job);
+}
+
+void SdlDraw::Prepare(std::span<const SpriteUse> uses, const Letterbox& box) {
+    TakeFinished(false);
     for (const SpriteUse& use : uses) {
-        const float w = use.size.x * box.fScale, h = use.size.y * box.fScale;
-        if (use.spSprite && w >= 0.5F && h >= 0.5F) Rasterised(r, *use.spSprite, w, h, m_nImagesMade);
+        const Vec2 want{use.size.x * box.fScale, use.size.y * box.fScale};
+        if (!use.spSprite || want.x < 0.5F || want.y < 0.5F) continue;
+        TextureCache& cache = CacheOf(*use.spSprite);
+        RasterSize size;
+        if (cache.bFailed || cache.bPending || !SizeFor(cache, want, m_bCanvas, size)) continue;
+        auto job = std::make_unique<Job>();
+        job->spSprite = use.spSprite;
+        job->size = size;
+        job->bCanvas = m_bCanvas;
+        cache.bPending = true;
+        m_pPool->Add(std::move(job));
     }
 }
 
-void SdlDraw::Draw(SDL_Renderer* r, const DrawFrame& frame) {
+bool SdlDraw::Preparing() {
+    TakeFinished(false);
+    return m_pPool->Busy();
+}
+
+std::size_t SdlDraw::ImagesMade() {
+    while (m_pPool->Busy()) TakeFinished(true);
+    return m_nImagesMade;
+}
+
+// Waits for the sprite's raster if a worker is on it, then makes it here if it is still
+// missing or too small for `want`.
+void SdlDraw::Ready(const Sprite& sprite, Vec2 want) {
+    while (CacheOf(sprite).bPending) TakeFinished(true);
+    TextureCache& cache = CacheOf(sprite);
+    RasterSize size;
+    if (cache.bFailed || !SizeFor(cache, want, m_bCanvas, size)) return;
+    Job job;
+    // Borrowed for this call only: the sprite is drawn, so it is alive.
+    job.spSprite = std::shared_ptr<const Sprite>(std::shared_ptr<const Sprite>{}, &sprite);
+    job.size = size;
+    job.bCanvas = m_bCanvas;
+    job.Run();
+    Install(job);
+}
+
+SDL_Texture* SdlDraw::TextureOf(const Sprite& sprite, Vec2 want) {
+    Ready(sprite, want);
+    return CacheOf(sprite).pTexture;
+}
+
+const SoftImage* SdlDraw::SoftOf(const Sprite& sprite, Vec2 want) {
+    Ready(sprite, want);
+    return CacheOf(sprite).pSoft.get();
+}
+
+void SdlDraw::Draw(const DrawFrame& frame) {
+    SDL_Renderer* r = m_pRenderer;
+    TakeFinished(false);
     SDL_SetRenderDrawColor(r, Channel(frame.bars.r), Channel(frame.bars.g), Channel(frame.bars.b), 255);
     SDL_RenderClear(r);
     const Letterbox& box = frame.viewport;
@@ -176,9 +387,9 @@ void SdlDraw::Draw(SDL_Renderer* r, const DrawFrame& frame) {
     m_listClips.clear();
     for (const DrawCommand& command : frame.commands) {
         if (const auto* quad = std::get_if<QuadCommand>(&command)) {
-            DrawImage(r, *quad);
+            DrawQuad(*quad);
         } else if (const auto* text = std::get_if<TextCommand>(&command)) {
-            DrawText(r, frame, *text);
+            DrawText(frame, *text, nullptr);
         } else if (const auto* push = std::get_if<ClipPush>(&command)) {
             m_listClips.push_back(ToSdl(push->rect));
             SDL_RenderSetClipRect(r, &m_listClips.back());
@@ -190,18 +401,61 @@ void SdlDraw::Draw(SDL_Renderer* r, const DrawFrame& frame) {
     SDL_RenderSetClipRect(r, nullptr);
 }
 
-void SdlDraw::DrawImage(SDL_Renderer* r, const QuadCommand& quad) {
+void SdlDraw::DrawQuad(const QuadCommand& quad) {
     if (quad.pImage == nullptr) {
-        DrawQuad(r, nullptr, quad);
+        Geometry(m_pRenderer, nullptr, quad);
         return;
     }
     const Vec2 want = ImagePixels(quad);
     if (want.x < 0.5F || want.y < 0.5F) return;
-    SDL_Texture* tex = Rasterised(r, *quad.pImage, want.x, want.y, m_nImagesMade);
-    if (tex != nullptr) DrawQuad(r, tex, quad);
+    SDL_Texture* tex = TextureOf(*quad.pImage, want);
+    if (tex != nullptr) Geometry(m_pRenderer, tex, quad);
 }
 
-void SdlDraw::DrawText(SDL_Renderer* r, const DrawFrame& frame, const TextCommand& text) {
+void SdlDraw::Draw(SDL_Surface* target, const DrawFrame& frame) {
+    TakeFinished(false);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    SoftCanvas canvas(static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4);
+    canvas.Fill({0, 0, target->w, target->h}, frame.bars);
+    const Letterbox& box = frame.viewport;
+    const int x0 = static_cast<int>(std::lround(box.fOffsetX)), y0 = static_cast<int>(std::lround(box.fOffsetY));
+    const int x1 = static_cast<int>(std::lround(box.fOffsetX + box.fWidth));
+    const int y1 = static_cast<int>(std::lround(box.fOffsetY + box.fHeight));
+    canvas.Fill({x0, y0, x1 - x0, y1 - y0}, frame.background);
+
+    m_listClips.clear();
+    for (const DrawCommand& command : frame.commands) {
+        if (const auto* quad = std::get_if<QuadCommand>(&command)) {
+            Vec2 corners[4];
+            Vec2 uv[4];
+            QuadCorners(*quad, corners, uv);
+            if (quad->pImage == nullptr) {
+                canvas.Draw(nullptr, corners, uv, quad->color, quad->eBlend);
+                continue;
+            }
+            const Vec2 want = ImagePixels(*quad);
+            if (want.x < 0.5F || want.y < 0.5F) continue;
+            if (const SoftImage* image = SoftOf(*quad->pImage, want))
+                canvas.Draw(image, corners, uv, quad->color, quad->eBlend);
+        } else if (const auto* text = std::get_if<TextCommand>(&command)) {
+            DrawText(frame, *text, &canvas);
+        } else if (const auto* push = std::get_if<ClipPush>(&command)) {
+            m_listClips.push_back(ToSdl(push->rect));
+            canvas.SetClip(push->rect);
+        } else if (!m_listClips.empty()) {
+            m_listClips.pop_back();
+            if (m_listClips.empty()) {
+                canvas.ClearClip();
+            } else {
+                const SDL_Rect& c = m_listClips.back();
+                canvas.SetClip({c.x, c.y, c.w, c.h});
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+void SdlDraw::DrawText(const DrawFrame& frame, const TextCommand& text, SoftCanvas* canvas) {
     if (text.strText.empty() || text.nPixels < 2) return;
     TTF_Font* font = Font(text.nPixels);
     if (font == nullptr) return;
@@ -211,9 +465,10 @@ void SdlDraw::DrawText(SDL_Renderer* r, const DrawFrame& frame, const TextComman
     TextureCache once;
     once.nEpoch = g_nRendererEpoch;
     TextureCache& cache = text.pRaster != nullptr ? CacheOf(*text.pRaster) : once;
-    if (cache.strKey != key || cache.pTexture == nullptr) {
+    if (cache.strKey != key || !cache.Has()) {
         if (cache.pTexture != nullptr) SDL_DestroyTexture(cache.pTexture);
         cache.pTexture = nullptr;
+        cache.pSoft.reset();
         cache.strKey = key;
         TTF_SetFontWrappedAlign(font, text.eAlign == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                       : text.eAlign == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
@@ -221,18 +476,29 @@ void SdlDraw::DrawText(SDL_Renderer* r, const DrawFrame& frame, const TextComman
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.strText.c_str(), SDL_Color{255, 255, 255, 255},
                                                               static_cast<Uint32>(std::max(text.nWrapPixels, 0)));
         if (surface == nullptr) return;
-        cache.pTexture = SDL_CreateTextureFromSurface(r, surface);
         cache.nWidth = surface->w;
         cache.nHeight = surface->h;
+        if (canvas != nullptr) {
+            if (surface->format->BytesPerPixel == 4 && surface->format->Amask != 0) cache.pSoft = ToSoft(*surface);
+        } else {
+            cache.pTexture = SDL_CreateTextureFromSurface(m_pRenderer, surface);
+            if (cache.pTexture != nullptr) SDL_SetTextureBlendMode(cache.pTexture, SDL_BLENDMODE_BLEND);
+        }
         SDL_FreeSurface(surface);
-        if (cache.pTexture == nullptr) return;
-        SDL_SetTextureBlendMode(cache.pTexture, SDL_BLENDMODE_BLEND);
+        if (!cache.Has()) return;
     }
     QuadCommand quad;
     TextCorners(frame, text, static_cast<float>(cache.nWidth), static_cast<float>(cache.nHeight), quad.corners);
     quad.color = text.color;
     quad.eBlend = text.eBlend;
-    DrawQuad(r, cache.pTexture, quad);
+    if (canvas != nullptr) {
+        Vec2 corners[4];
+        Vec2 uv[4];
+        QuadCorners(quad, corners, uv);
+        canvas->Draw(cache.pSoft.get(), corners, uv, quad.color, quad.eBlend);
+    } else {
+        Geometry(m_pRenderer, cache.pTexture, quad);
+    }
 }
 
 }  // namespace coral

@@ -1,12 +1,20 @@
 #pragma once
-// Draws a frame's commands onto any SDL renderer (the window's or the off-screen one of a
-// screenshot), so that both show the same pixels: images rasterised from their SVG at the
-// size they are drawn, text through SDL_ttf.
+// Draws a frame's commands, so that the window and the screenshots show the same pixels:
+// images rasterised from their SVG at the size they are drawn, text through SDL_ttf.
+//
+// Two ways to pixels: an accelerated SDL renderer gets textured geometry; where SDL would
+// draw in software (off-screen, or a window without a GPU) SoftCanvas draws into the
+// frame's surface itself, many times faster than SDL's software blitter does.
+//
+// Images are rasterised on worker threads: Prepare hands them out and returns, finished
+// ones are taken up on the calling thread, and an image drawn before it is ready is
+// waited for.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,30 +24,55 @@
 
 namespace coral {
 
+class SoftCanvas;
+class SoftImage;
+
 class SdlDraw {
 public:
-    explicit SdlDraw(std::string fontPath);
+    // `canvas`: frames are drawn by Draw(SDL_Surface*, ...), else by Draw(SDL_Renderer*, ...).
+    SdlDraw(SDL_Renderer* renderer, std::string fontPath, bool canvas);
     ~SdlDraw();
     SdlDraw(const SdlDraw&) = delete;
     SdlDraw& operator=(const SdlDraw&) = delete;
 
-    // The frame's commands, made for this renderer's output.
-    void Draw(SDL_Renderer* renderer, const DrawFrame& frame);
-    // Rasterises the images at the sizes they are going to be drawn at through `box`.
-    void Prepare(SDL_Renderer* renderer, std::span<const SpriteUse> uses, const Letterbox& box);
-    // Images rasterised so far (each time one is made anew at a larger size, too).
-    std::size_t ImagesMade() const { return m_nImagesMade; }
+    bool Canvas() const { return m_bCanvas; }
+    // The renderer textures are made for, after the old one was destroyed (DestroyRenderer).
+    void SetRenderer(SDL_Renderer* renderer) { m_pRenderer = renderer; }
+
+    // The frame's commands through the renderer, for its output.
+    void Draw(const DrawFrame& frame);
+    // The frame's commands into an ARGB8888 or RGB888 surface of the output's size.
+    void Draw(SDL_Surface* target, const DrawFrame& frame);
+    // Starts rasterising the images at the sizes they are going to be drawn at through `box`.
+    void Prepare(std::span<const SpriteUse> uses, const Letterbox& box);
+    // Whether images handed out by Prepare are still being made (those done are taken up).
+    bool Preparing();
+    // Images rasterised so far (each time one is made anew at a larger size, too), once
+    // those under way are done.
+    std::size_t ImagesMade();
 
 private:
-    TTF_Font* Font(int pixels);
-    void DrawImage(SDL_Renderer* renderer, const QuadCommand& quad);
-    void DrawText(SDL_Renderer* renderer, const DrawFrame& frame, const TextCommand& text);
+    struct Job;
+    class Pool;
 
+    TTF_Font* Font(int pixels);
+    void DrawQuad(const QuadCommand& quad);
+    void DrawText(const DrawFrame& frame, const TextCommand& text, SoftCanvas* canvas);
+    // The sprite's raster for `want` pixels, made now if it is missing or too small.
+    SDL_Texture* TextureOf(const Sprite& sprite, Vec2 want);
+    const SoftImage* SoftOf(const Sprite& sprite, Vec2 want);
+    void Ready(const Sprite& sprite, Vec2 want);
+    void Install(Job& job);
+    void TakeFinished(bool wait);
+
+    SDL_Renderer* m_pRenderer;
     std::string m_strFontPath;
+    bool m_bCanvas;
     bool m_bFontMissing = false;
     std::map<int, TTF_Font*> m_mapFonts;
     std::size_t m_nImagesMade = 0;
     std::vector<SDL_Rect> m_listClips;
+    std::unique_ptr<Pool> m_pPool;
 };
 
 // To be called before a renderer is destroyed: SDL frees its textures with it, so the
