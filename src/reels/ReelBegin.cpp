@@ -27,6 +27,7 @@ void ReelManage::Begin() {
     m_bNight = IsNight();
     const std::int32_t creditBefore = m_Prob.m_nCredit;
     if (!m_Prob.EnableBegin(true)) return;
+    SaveCredit();
     ++m_stStats.spins;
     m_stStats.credit_spent += creditBefore - m_Prob.m_nCredit;
 

@@ -150,6 +150,7 @@ void ReelManage::OnButton(int type) {
 
 void ReelManage::ProcInsert() {
     m_Prob.ProcInsert();
+    SaveCredit();
     RefreshMoneyInfo();
 }
 
@@ -186,6 +187,7 @@ std::array<int, 2> ReelManage::ProcMenu(int type) {
                 break;
             }
             result = taken;
+            SaveCredit();
             RefreshMoneyInfo();
             break;
         }

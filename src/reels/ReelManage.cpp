@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
+#include <sstream>
 #include <string>
 
 #include "platform/Animator.h"
@@ -17,6 +19,7 @@
 #include "reward/NumberRender.h"
 #include "reward/RewardManage.h"
 #include "reward/SoundManage.h"
+#include "shell/DamagedFile.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
 
@@ -130,6 +133,7 @@ void ReelManage::Start() {
         m_Recall.Load(*m_Prob.m_Services.data);
         if (const Menu* menu = Define::GetMenu()) m_Recall.SettleClear(menu->m_Data.m_nInfo2, menu->m_Data.m_nInfo4);
         m_Prob.LoadFile();
+        LoadCredit();
         CheckBooks();
         Define::m_Prob = &m_Prob;
         if (m_txButton[1] != nullptr) m_txButton[1]->SetColor(Color::White(0.5F));
@@ -464,6 +468,39 @@ void ReelManage::SettleBeforeQuit() {
     } catch (const std::exception& e) {
         Main::Log(std::string("SaveInfo error ") + e.what());
     }
+    SaveCredit();
+}
+
+void ReelManage::SaveCredit() {
+    // Two numbers: the credit units and, at the 50 bet, the half unit already played.
+    const std::string text = std::to_string(m_Prob.m_nCredit) + "\n" + std::to_string(m_Prob.m_nUseBet) + "\n";
+    try {
+        m_Prob.m_Services.data->WriteText(CREDIT_FILE, text);
+    } catch (const std::exception& e) {
+        Main::Log(std::string("credit save error ") + e.what());
+    }
+}
+
+void ReelManage::LoadCredit() {
+    DataFolder& data = *m_Prob.m_Services.data;
+    if (!DataFileExists(data, CREDIT_FILE)) return;
+    const auto text = ReadDataFile(data, CREDIT_FILE);
+    long long credit = -1;
+    int used = -1;
+    if (text) {
+        std::istringstream in(*text);
+        std::string extra;
+        if (!(in >> credit >> used) || (in >> extra)) credit = -1;
+    }
+    if (credit < 0 || credit > std::numeric_limits<std::int32_t>::max() || (used != 0 && used != 50)) {
+        // Never written over unread: the credit it held is the operator's to find.
+        const auto aside = KeepDamagedFile(data, CREDIT_FILE);
+        Main::Log(std::string("credit.dat cannot be read; the machine starts with no credit") +
+                  (aside ? "; the file is kept as " + *aside : "; the file is left where it is"));
+        return;
+    }
+    m_Prob.m_nCredit = static_cast<std::int32_t>(credit);
+    m_Prob.m_nUseBet = used;
 }
 
 void ReelManage::OnTotalsCleared(int winnings, int giftOut) {

@@ -118,6 +118,11 @@ public:
     // A win on screen or being counted is paid into the gift at once and the progress saved,
     // so that quitting in the middle of a spin never loses it.
     void SettleBeforeQuit();
+    // The credit left in the machine survives a restart: it is the player's money, inserted
+    // and booked as such. Kept in a file of its own, written whenever the credit changes.
+    static constexpr const char* CREDIT_FILE = "credit.dat";
+    void SaveCredit();
+    void LoadCredit();
     // The operator clears the accounting's totals, which stood at `winnings` and `giftOut`:
     // called before menu.json is written, and OnTotalsSaved after.
     void OnTotalsCleared(int winnings, int giftOut);

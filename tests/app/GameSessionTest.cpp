@@ -162,6 +162,28 @@ TEST_F(GameSessionTest, SameSeedAndInputSameSessionAndSameSaves) {
     for (const char* file : {"info.dat", "menu.json"}) EXPECT_EQ(read(m_Dir / "a" / file), read(m_Dir / "b" / file)) << file;
 }
 
+TEST_F(GameSessionTest, TheCreditLeftInTheMachineSurvivesARestart) {
+    SessionOptions options;
+    options.nInsert = 1;
+    options.bAuto = true;
+    options.nTable = 4;
+    const Money first = Play(options, 11, 120.0);
+    const std::int64_t left = first.summary["credit"];
+    ASSERT_GT(left, 0);
+    ASSERT_LT(left, 100);  // some was played
+    SessionOptions again;  // nothing inserted, nothing started: the machine as it was left
+    const Money second = Play(again, 12, 5.0);
+    EXPECT_EQ(second.summary["credit"], left);
+    EXPECT_EQ(second.summary["accounting"]["credit_in"], 100);
+
+    // A credit file nobody can read is kept aside, never written over, and the log says so.
+    std::ofstream(m_Dir / "credit.dat") << "lots\n";
+    const Money third = Play(again, 13, 5.0);
+    EXPECT_EQ(third.summary["credit"], 0);
+    EXPECT_TRUE(fs::exists(m_Dir / "credit.damaged-1.dat"));
+    EXPECT_NE(Main::LogText().find("credit.dat cannot be read"), std::string::npos);
+}
+
 TEST_F(GameSessionTest, WithoutAnyArtTheMachineStillPlaysAndPays) {
     // A broken install: the tables are there, every picture and clip is missing. Each is
     // reported once, and the spins, waits and count-ups go on by their own timings.
