@@ -54,7 +54,9 @@ void ProbManage::SetBGTurn() {
     }
     const int a = static_cast<int>(block);
     const int b = TruncateToInt(static_cast<float>(a) * static_cast<float>(t.m_nNightPer) / 100.0F);
-    int d = a - b;
+    // A damaged table can carry a night share far below zero: the day turns are then counted
+    // in 64 bits and held to the block limit rather than wrapping round.
+    int d = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} - b, std::numeric_limits<int>::min(), MAX_ENTRIES));
     day.clear();
     night.clear();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -250,6 +252,22 @@ TEST(ScheduleMake, RealTablesHoldWhatTheyPromise) {
         }
         // One record per slot at most, plus the pool and the blank that blank slots share.
         EXPECT_LE(e->m_Records.size(), static_cast<std::size_t>(n) + e->m_listBigBingo.size() + 1);
+    }
+}
+
+// A damaged table file can carry any number: a night share far below zero once made the day
+// turns wrap round in the middle of the build.
+TEST(ScheduleMake, ANightShareFarBelowZeroBuildsWithoutWrappingRound) {
+    for (const int per : {-2000000000, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(per);
+        Table t = RealisticTable();
+        t.m_nNightPer = per;
+        Seeded e({t}, 0, 3);
+        const bool was = Main::IsLogging();
+        Main::SetLogging(false);
+        e->Make();
+        Main::SetLogging(was);
+        EXPECT_EQ(e->ScheduleLength(), t.m_nTotal * 100);
     }
 }
 
