@@ -175,6 +175,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
     const bool software = options.bOffscreen || (SDL_GetRendererInfo(impl->pRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
     impl->pDraw = std::make_unique<SdlDraw>(impl->pRenderer, options.strFont.empty() ? DefaultFontPath() : options.strFont,
                                             software && options.bCanvas);
+    impl->pDraw->SetSteady(!options.bOffscreen);
     impl->nLast = SDL_GetPerformanceCounter();
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
 }

@@ -37,9 +37,17 @@ public:
     std::uint64_t nEpoch = 0;
     SDL_Texture* pTexture = nullptr;
     std::unique_ptr<SoftImage> pSoft;
+    // pSoft filtered to the one size it has been drawn at for a while, so that an image held
+    // at a size other than its raster's is copied, not filtered, every frame.
+    std::unique_ptr<SoftImage> pSettled;
+    int nLastW = 0;
+    int nLastH = 0;
+    int nSameFrames = 0;
     int nWidth = 0;  // the size it was asked to be rasterised at
     int nHeight = 0;
     bool bPending = false;  // a worker is making it
+    // Lives as long as this cache: a job finished after it is gone is dropped.
+    std::shared_ptr<char> spTicket = std::make_shared<char>('\0');
     std::string strKey;     // what a label's raster shows
     bool bFailed = false;
 };
@@ -100,6 +108,9 @@ int Bucket(float pixels) {
 // An upright quad is drawn its size cut to whole pixels (as SDL places rectangles).
 int Exact(float pixels) { return std::clamp(static_cast<int>(pixels + 0.01F), 1, 4096); }
 
+// Frames an upright image is drawn at one size before it is filtered to it once.
+constexpr int SETTLE_FRAMES = 3;
+
 // What to rasterise for `want` pixels: the SVG at a bucket size, and for the canvas the
 // size of the image kept of it.
 struct RasterSize {
@@ -137,9 +148,13 @@ SDL_Rect ToSdl(const PixelRect& rect) { return {rect.nX, rect.nY, rect.nW, rect.
 
 }  // namespace
 
-// One image to rasterise. The sprite is held so that its data outlives the work on it.
+// One image to rasterise. A scene's images are held while they are made; one made larger
+// while it is shown works on a copy of its data, and is dropped if the image goes first.
 struct SdlDraw::Job {
-    std::shared_ptr<const Sprite> spSprite;
+    const Sprite* pSprite = nullptr;
+    std::shared_ptr<const Sprite> spKeep;
+    std::vector<std::uint8_t> listCopy;
+    std::weak_ptr<char> wpTicket;
     RasterSize size;
     bool bCanvas = false;
     SDL_Surface* pSurface = nullptr;  // for a texture
@@ -156,7 +171,7 @@ struct SdlDraw::Job {
     // Pure work on the job's own data: SDL_image parses and rasterises the SVG with nanosvg
     // into a surface of its own (SDL guards its shared pixel formats), so any thread may.
     void Run() {
-        const std::vector<std::uint8_t>& data = spSprite->Data();
+        const std::vector<std::uint8_t>& data = spKeep ? spKeep->Data() : listCopy;
         SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
         SDL_Surface* surface = rw != nullptr ? IMG_LoadSizedSVG_RW(rw, size.nW, size.nH) : nullptr;
         if (rw != nullptr) SDL_RWclose(rw);
@@ -291,16 +306,18 @@ TTF_Font* SdlDraw::Font(int pixels) {
 }
 
 void SdlDraw::Install(Job& job) {
-    TextureCache& cache = CacheOf(*job.spSprite);
+    if (job.wpTicket.expired()) return;
+    TextureCache& cache = CacheOf(*job.pSprite);
     cache.bPending = false;
     if (!job.strError.empty()) {
-        std::fprintf(stderr, "cannot draw image %s: %s\n", job.spSprite->Path().c_str(), job.strError.c_str());
+        std::fprintf(stderr, "cannot draw image %s: %s\n", job.pSprite->Path().c_str(), job.strError.c_str());
         cache.bFailed = true;
         return;
     }
     int w = job.size.nW, h = job.size.nH;
     if (job.pSoft) {
         cache.pSoft = std::move(job.pSoft);
+        cache.pSettled.reset();
         if (job.size.nImageW > 0) std::tie(w, h) = std::pair(job.size.nImageW, job.size.nImageH);
     } else if (job.pSurface != nullptr) {
         SDL_Texture* tex = SDL_CreateTextureFromSurface(m_pRenderer, job.pSurface);
@@ -329,7 +346,9 @@ void SdlDraw::Prepare(std::span<const SpriteUse> uses, const Letterbox& box) {
         RasterSize size;
         if (cache.bFailed || cache.bPending || !SizeFor(cache, want, m_bCanvas, size)) continue;
         auto job = std::make_unique<Job>();
-        job->spSprite = use.spSprite;
+        job->pSprite = use.spSprite.get();
+        job->spKeep = use.spSprite;
+        job->wpTicket = cache.spTicket;
         job->size = size;
         job->bCanvas = m_bCanvas;
         cache.bPending = true;
@@ -347,16 +366,32 @@ std::size_t SdlDraw::ImagesMade() {
     return m_nImagesMade;
 }
 
-// Waits for the sprite's raster if a worker is on it, then makes it here if it is still
-// missing or too small for `want`.
+// Makes sure the sprite has a raster for `want`: one a worker is making is waited for, a
+// missing or too small one is made here. With a steady frame rate, an image already shown
+// is made larger in the background while the smaller raster draws, scaled, meanwhile.
 void SdlDraw::Ready(const Sprite& sprite, Vec2 want) {
-    while (CacheOf(sprite).bPending) TakeFinished(true);
+    if (CacheOf(sprite).bPending) {
+        if (m_bSteady && CacheOf(sprite).Has()) return;
+        while (CacheOf(sprite).bPending && m_pPool->Busy()) TakeFinished(true);
+    }
     TextureCache& cache = CacheOf(sprite);
     RasterSize size;
     if (cache.bFailed || !SizeFor(cache, want, m_bCanvas, size)) return;
+    if (m_bSteady && cache.Has()) {
+        auto job = std::make_unique<Job>();
+        job->pSprite = &sprite;
+        job->listCopy = sprite.Data();
+        job->wpTicket = cache.spTicket;
+        job->size = size;
+        job->bCanvas = m_bCanvas;
+        cache.bPending = true;
+        m_pPool->Add(std::move(job));
+        return;
+    }
     Job job;
-    // Borrowed for this call only: the sprite is drawn, so it is alive.
-    job.spSprite = std::shared_ptr<const Sprite>(std::shared_ptr<const Sprite>{}, &sprite);
+    job.pSprite = &sprite;
+    job.spKeep = std::shared_ptr<const Sprite>(std::shared_ptr<const Sprite>{}, &sprite);  // drawn now, so alive
+    job.wpTicket = cache.spTicket;
     job.size = size;
     job.bCanvas = m_bCanvas;
     job.Run();
@@ -368,9 +403,24 @@ SDL_Texture* SdlDraw::TextureOf(const Sprite& sprite, Vec2 want) {
     return CacheOf(sprite).pTexture;
 }
 
-const SoftImage* SdlDraw::SoftOf(const Sprite& sprite, Vec2 want) {
+const SoftImage* SdlDraw::SoftOf(const Sprite& sprite, Vec2 want, bool upright) {
     Ready(sprite, want);
-    return CacheOf(sprite).pSoft.get();
+    TextureCache& cache = CacheOf(sprite);
+    const SoftImage* image = cache.pSoft.get();
+    const int w = Exact(want.x), h = Exact(want.y);
+    if (image == nullptr || !upright || (w == image->Width() && h == image->Height())) return image;
+    if (cache.pSettled && cache.pSettled->Width() == w && cache.pSettled->Height() == h) return cache.pSettled.get();
+    // Held at one size for a few frames (a celebration's joker after its entrance), it is
+    // filtered to that size once, exactly as the filtered draw would show it.
+    if (w != cache.nLastW || h != cache.nLastH) {
+        cache.nLastW = w;
+        cache.nLastH = h;
+        cache.nSameFrames = 0;
+    } else if (++cache.nSameFrames == SETTLE_FRAMES) {
+        cache.pSettled = std::make_unique<SoftImage>(image->Resampled(w, h));
+        return cache.pSettled.get();
+    }
+    return image;
 }
 
 void SdlDraw::Draw(const DrawFrame& frame) {
@@ -416,12 +466,20 @@ void SdlDraw::Draw(SDL_Surface* target, const DrawFrame& frame) {
     TakeFinished(false);
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     SoftCanvas canvas(static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4);
-    canvas.Fill({0, 0, target->w, target->h}, frame.bars);
     const Letterbox& box = frame.viewport;
     const int x0 = static_cast<int>(std::lround(box.fOffsetX)), y0 = static_cast<int>(std::lround(box.fOffsetY));
     const int x1 = static_cast<int>(std::lround(box.fOffsetX + box.fWidth));
     const int y1 = static_cast<int>(std::lround(box.fOffsetY + box.fHeight));
-    canvas.Fill({x0, y0, x1 - x0, y1 - y0}, frame.background);
+    const PixelRect screen{x0, y0, x1 - x0, y1 - y0};
+    // Nothing is filled that is painted over at once: the bars where the layout fills the
+    // output, the background where an opaque backdrop covers the layout.
+    if (x0 > 0 || y0 > 0 || x1 < target->w || y1 < target->h) canvas.Fill({0, 0, target->w, target->h}, frame.bars);
+    if (const SoftImage* backdrop = Backdrop(frame, screen)) {
+        for (int y = 0; y < screen.nH; ++y)
+            if (!backdrop->RowOpaque(y)) canvas.Fill({screen.nX, screen.nY + y, screen.nW, 1}, frame.background);
+    } else {
+        canvas.Fill(screen, frame.background);
+    }
 
     m_listClips.clear();
     for (const DrawCommand& command : frame.commands) {
@@ -435,7 +493,8 @@ void SdlDraw::Draw(SDL_Surface* target, const DrawFrame& frame) {
             }
             const Vec2 want = ImagePixels(*quad);
             if (want.x < 0.5F || want.y < 0.5F) continue;
-            if (const SoftImage* image = SoftOf(*quad->pImage, want))
+            const bool upright = corners[0].y == corners[1].y && corners[0].x == corners[3].x;
+            if (const SoftImage* image = SoftOf(*quad->pImage, want, upright))
                 canvas.Draw(image, corners, uv, quad->color, quad->eBlend);
         } else if (const auto* text = std::get_if<TextCommand>(&command)) {
             DrawText(frame, *text, &canvas);
@@ -453,6 +512,31 @@ void SdlDraw::Draw(SDL_Surface* target, const DrawFrame& frame) {
         }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+const SoftImage* SdlDraw::Backdrop(const DrawFrame& frame, const PixelRect& screen) {
+    for (const DrawCommand& command : frame.commands) {
+        if (const auto* push = std::get_if<ClipPush>(&command)) {
+            const PixelRect& r = push->rect;
+            if (r.nX > screen.nX || r.nY > screen.nY || r.nX + r.nW < screen.nX + screen.nW || r.nY + r.nH < screen.nY + screen.nH)
+                return nullptr;
+            continue;
+        }
+        const auto* quad = std::get_if<QuadCommand>(&command);
+        if (quad == nullptr || quad->pImage == nullptr || quad->eBlend != BlendMode::Alpha || !(quad->color == Color{}) ||
+            quad->source != SourceRect{})
+            return nullptr;
+        // Upright, the right way round, and cut to whole pixels as the canvas places it.
+        const Vec2* c = quad->corners;
+        if (c[0].y != c[1].y || c[0].x != c[3].x || c[1].x <= c[0].x || c[3].y <= c[0].y) return nullptr;
+        const int left = static_cast<int>(std::trunc(c[0].x)), top = static_cast<int>(std::trunc(c[0].y));
+        const int width = static_cast<int>(std::trunc(c[1].x - c[0].x)), height = static_cast<int>(std::trunc(c[3].y - c[0].y));
+        if (!(PixelRect{left, top, width, height} == screen)) return nullptr;
+        const SoftImage* image = SoftOf(*quad->pImage, ImagePixels(*quad), true);
+        if (image == nullptr || image->Width() != width || image->Height() != height) return nullptr;
+        return image;
+    }
+    return nullptr;
 }
 
 void SdlDraw::DrawText(const DrawFrame& frame, const TextCommand& text, SoftCanvas* canvas) {

@@ -38,6 +38,10 @@ public:
     bool Canvas() const { return m_bCanvas; }
     // The renderer textures are made for, after the old one was destroyed (DestroyRenderer).
     void SetRenderer(SDL_Renderer* renderer) { m_pRenderer = renderer; }
+    // On, an image drawn larger than its raster is rasterised again in the background and
+    // drawn scaled until then, so a growing sprite never stalls a frame (a window). Off,
+    // the frame waits for it, so a picture never depends on timing (screenshots).
+    void SetSteady(bool steady) { m_bSteady = steady; }
 
     // The frame's commands through the renderer, for its output.
     void Draw(const DrawFrame& frame);
@@ -57,10 +61,13 @@ private:
 
     TTF_Font* Font(int pixels);
     void DrawQuad(const QuadCommand& quad);
+    // The frame's first quad's image when it is drawn texel for pixel over all of `screen`:
+    // its opaque rows need no background under them.
+    const SoftImage* Backdrop(const DrawFrame& frame, const PixelRect& screen);
     void DrawText(const DrawFrame& frame, const TextCommand& text, SoftCanvas* canvas);
     // The sprite's raster for `want` pixels, made now if it is missing or too small.
     SDL_Texture* TextureOf(const Sprite& sprite, Vec2 want);
-    const SoftImage* SoftOf(const Sprite& sprite, Vec2 want);
+    const SoftImage* SoftOf(const Sprite& sprite, Vec2 want, bool upright);
     void Ready(const Sprite& sprite, Vec2 want);
     void Install(Job& job);
     void TakeFinished(bool wait);
@@ -68,6 +75,7 @@ private:
     SDL_Renderer* m_pRenderer;
     std::string m_strFontPath;
     bool m_bCanvas;
+    bool m_bSteady = false;
     bool m_bFontMissing = false;
     std::map<int, TTF_Font*> m_mapFonts;
     std::size_t m_nImagesMade = 0;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -227,7 +226,9 @@ void SoftImage::Measure() {
     const auto uh = static_cast<std::size_t>(m_nH);
     m_listFrom.assign(uh, 0);
     m_listTo.assign(uh, 0);
+    m_listRowOpaque.assign(uh, 0);
     m_bOpaque = m_nW > 0 && m_nH > 0;
+    int left = m_nW, right = 0, top = m_nH, bottom = 0;
     for (int y = 0; y < m_nH; ++y) {
         const u32* row = Row(y);
         int from = 0, to = m_nW;
@@ -235,13 +236,18 @@ void SoftImage::Measure() {
         while (to > from && row[to - 1] == 0U) --to;
         m_listFrom[static_cast<std::size_t>(y)] = from;
         m_listTo[static_cast<std::size_t>(y)] = to;
-        if (m_bOpaque)
-            for (int x = 0; x < m_nW; ++x)
-                if ((row[x] >> 24) != 255U) {
-                    m_bOpaque = false;
-                    break;
-                }
+        if (from < to) {
+            left = std::min(left, from);
+            right = std::max(right, to);
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+        bool opaque = true;
+        for (int x = 0; x < m_nW && opaque; ++x) opaque = (row[x] >> 24) == 255U;
+        m_listRowOpaque[static_cast<std::size_t>(y)] = opaque ? 1 : 0;
+        m_bOpaque = m_bOpaque && opaque;
     }
+    m_Content = left < right ? PixelRect{left, top, right - left, bottom - top} : PixelRect{};
 }
 
 SoftImage SoftImage::Resampled(int w, int h) const {
@@ -260,7 +266,7 @@ SoftImage SoftImage::Resampled(int w, int h) const {
     };
     auto taps = [](int from, int to) {
         std::vector<Tap> list(static_cast<std::size_t>(std::max(to, 0)));
-        const double ratio = static_cast<double>(from) / static_cast<double>(std::max(to, 1));
+        const double ratio = static_cast<double>(from) / std::max(to, 1);
         for (int i = 0; i < to; ++i) {
             const double v = (i + 0.5) * ratio - 0.5;
             const int n = FloorInt(v);
@@ -398,8 +404,11 @@ void SoftCanvas::DrawSnapped(const SoftImage* image, const Vec2 (&corners)[4], c
     if (unit) {
         // Shown at its own size: texel for pixel, from the part of the row that has anything.
         const int dir = sX > 0.0 ? 1 : -1;
-        WithBlend(tint, blend, image->Opaque(), [&](auto op) {
-            using Op = decltype(op);
+        // Opaque rows are copied, or mixed at the colour's alpha; others blend.
+        const bool copy = blend == BlendMode::Alpha && tint.bNone;
+        const bool mix = blend == BlendMode::Alpha && !tint.bNone && tint.bUniform;
+        const Mix mixer{tint.listEach[3]};
+        WithBlend(tint, blend, false, [&](auto op) {
             for (int y = y0; y < y1; ++y) {
                 int from = 0, to = 0;
                 span(y, from, to);
@@ -418,13 +427,12 @@ void SoftCanvas::DrawSnapped(const SoftImage* image, const Vec2 (&corners)[4], c
                 const int n = b - a;
                 if (dir > 0) {
                     const u32* in = src + (col + (a - from));
-                    if constexpr (std::is_same_v<Op, Over>) {
-                        if (image->Opaque()) {
-                            std::memcpy(out, in, static_cast<std::size_t>(n) * sizeof(u32));
-                            continue;
-                        }
-                    }
-                    BlendRow(out, in, n, op);
+                    if (image->RowOpaque(ty) && copy)
+                        std::memcpy(out, in, static_cast<std::size_t>(n) * sizeof(u32));
+                    else if (image->RowOpaque(ty) && mix)
+                        BlendRow(out, in, n, mixer);
+                    else
+                        BlendRow(out, in, n, op);
                 } else {
                     const u32* in = src + (col - (a - from));  // read backwards
                     for (int i = 0; i < n; i += CHUNK) {
@@ -515,23 +523,37 @@ void SoftCanvas::DrawSnapped(const SoftImage* image, const Vec2 (&corners)[4], c
         return;
     }
 
-    // Turned: the nearest texel, stepped along the row in 16.16 fixed point.
+    // Turned: the nearest texel, stepped along the row in 16.16 fixed point, over the part of
+    // the row that falls on the image's content.
+    const PixelRect& content = image->Content();
+    const int kLo = std::max(sLo, content.nX), kHi = std::min(sHi + 1, content.nX + content.nW);
+    const int rLo = std::max(tLo, content.nY), rHi = std::min(tHi + 1, content.nY + content.nH);
+    if (kLo >= kHi || rLo >= rHi) return;
     WithBlend(tint, blend, false, [&](auto op) {
         for (int y = y0; y < y1; ++y) {
             int from = 0, to = 0;
             span(y, from, to);
             if (from >= to) continue;
-            const double xc = from + 0.5, yc = y + 0.5;
-            auto sv = static_cast<std::int64_t>(std::llround((sX * xc + sY * yc + sC) * 65536.0));
-            auto tv = static_cast<std::int64_t>(std::llround((tX * xc + tY * yc + tC) * 65536.0));
-            const auto ds = static_cast<std::int64_t>(std::llround(sX * 65536.0));
-            const auto dt = static_cast<std::int64_t>(std::llround(tX * 65536.0));
+            const double yc = y + 0.5;
+            double lo = from + 0.5, hi = to - 0.5 + 1e-9;
+            // Where s and t stay within the content, as fractions of it along the row.
+            Inside(sX / (kHi - kLo), (sY * yc + sC - kLo) / (kHi - kLo), lo, hi);
+            Inside(tX / (rHi - rLo), (tY * yc + tC - rLo) / (rHi - rLo), lo, hi);
+            if (!(lo < hi)) continue;
+            from = std::max(from, static_cast<int>(std::ceil(lo - 0.5)));
+            to = std::min(to, static_cast<int>(std::ceil(hi - 0.5)));
+            if (from >= to) continue;
+            const double xc = from + 0.5;
+            auto sv = static_cast<std::int32_t>(std::lround((sX * xc + sY * yc + sC) * 65536.0));
+            auto tv = static_cast<std::int32_t>(std::lround((tX * xc + tY * yc + tC) * 65536.0));
+            const auto ds = static_cast<std::int32_t>(std::lround(sX * 65536.0));
+            const auto dt = static_cast<std::int32_t>(std::lround(tX * 65536.0));
             u32* out = m_pPixels + static_cast<std::ptrdiff_t>(y) * m_nPitch;
             for (int x = from; x < to; x += CHUNK) {
                 const int n = std::min(CHUNK, to - x);
                 for (int i = 0; i < n; ++i, sv += ds, tv += dt) {
-                    const int col = std::clamp(static_cast<int>(sv >> 16), sLo, sHi);
-                    const int row = std::clamp(static_cast<int>(tv >> 16), tLo, tHi);
+                    const int col = std::clamp(sv >> 16, kLo, kHi - 1);
+                    const int row = std::clamp(tv >> 16, rLo, rHi - 1);
                     buffer[i] = image->Row(row)[col];
                 }
                 BlendRow(out + x, buffer, n, op);

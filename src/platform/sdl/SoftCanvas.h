@@ -33,17 +33,22 @@ public:
     // From straight-alpha 32-bit pixels laid out as `layout`, rows `pitchBytes` apart.
     SoftImage(const void* straight, int w, int h, int pitchBytes, const Layout& layout);
 
-    // The image filtered down (or up) to w x h, as SDL's bilinear stretch would show it.
+    // The image filtered down (or up) to w x h, as SDL's bilinear stretch or an upright quad
+    // of that size would show it.
     SoftImage Resampled(int w, int h) const;
 
     int Width() const { return m_nW; }
     int Height() const { return m_nH; }
     bool Opaque() const { return m_bOpaque; }
+    // Whether every pixel of row y is opaque.
+    bool RowOpaque(int y) const { return m_listRowOpaque[static_cast<std::size_t>(y)] != 0; }
     const std::uint32_t* Row(int y) const { return m_listPixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nW); }
     // Columns [From, To) of row y hold everything that shows of it (From == To: nothing).
     int From(int y) const { return m_listFrom[static_cast<std::size_t>(y)]; }
     int To(int y) const { return m_listTo[static_cast<std::size_t>(y)]; }
     std::size_t Bytes() const { return m_listPixels.size() * sizeof(std::uint32_t); }
+    // The smallest rectangle holding every pixel that is not fully transparent.
+    const PixelRect& Content() const { return m_Content; }
 
 private:
     SoftImage() = default;
@@ -53,9 +58,11 @@ private:
     int m_nW = 0;
     int m_nH = 0;
     bool m_bOpaque = true;
+    PixelRect m_Content;
     std::vector<std::uint32_t> m_listPixels;
     std::vector<std::int32_t> m_listFrom;
     std::vector<std::int32_t> m_listTo;
+    std::vector<std::uint8_t> m_listRowOpaque;
 };
 
 class SoftCanvas {
