@@ -131,6 +131,47 @@ TEST(SdlBackend, AWindowIsRefusedOnADriverThatShowsNothingUnlessItWasAskedFor) {
     EXPECT_NE(SdlBackend::Create(options, &error), nullptr) << error;
 }
 
+// In a window a sprite that grows is drawn from its smaller raster while a worker makes the
+// larger one, which the next frames use; if the sprite is gone before that is done, the
+// work is dropped rather than put where the sprite was.
+TEST(SdlBackend, AWindowMakesAGrowingImageLargerInTheBackgroundAndDropsItWithTheImage) {
+    const auto dir = std::filesystem::temp_directory_path() / ("coral_grow_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "art");
+    std::ofstream(dir / "art" / "disc.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                                             << R"(<circle cx="50" cy="50" r="50" fill="#40a0e0"/></svg>)";
+    AssetFolder assets(dir);
+    SdlOptions options;
+    options.bAudio = false;
+    options.nWindowW = 768;
+    options.nWindowH = 1280;
+    std::string error;
+    auto backend = SdlBackend::Create(options, &error);
+    ASSERT_NE(backend, nullptr) << error;
+    for (const bool keep : {true, false}) {
+        std::size_t before = 0;
+        {
+            Engine engine(*backend, assets);
+            engine.RegisterScene("Grow", [](Scene& s, SceneLoadSteps&) {
+                s.CreateObject("disc").AddComponent<SpriteRenderer>(s.GetEngine().GetResources().LoadSprite("art/disc"));
+            });
+            ASSERT_TRUE(engine.LoadScene("Grow"));
+            backend->Render(engine);
+            before = backend->ImagesRasterised();
+            engine.CurrentScene()->Find("disc")->SetLocalScale(Vec2{3.0F, 3.0F});
+            backend->Render(engine);
+            if (keep) {
+                EXPECT_EQ(backend->ImagesRasterised(), before + 1);
+                backend->Render(engine);
+                EXPECT_EQ(backend->ImagesRasterised(), before + 1) << "the larger raster is used";
+            }
+        }
+        if (!keep) {
+            EXPECT_EQ(backend->ImagesRasterised(), before) << "the work for a dropped image is dropped";
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // Puts a digit image it loaded in its creation step onto a renderer in its start step, the
 // way the number displays do.
 class LateDigit : public Component {
