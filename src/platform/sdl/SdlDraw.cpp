@@ -339,7 +339,15 @@ void SdlDraw::TakeFinished(bool wait) {
 
 void SdlDraw::Prepare(std::span<const SpriteUse> uses, const Letterbox& box) {
     TakeFinished(false);
-    for (const SpriteUse& use : uses) {
+    // The largest first: the load ends when the last image does, and the large ones take
+    // longest.
+    std::vector<const SpriteUse*> order;
+    order.reserve(uses.size());
+    for (const SpriteUse& use : uses) order.push_back(&use);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const SpriteUse* a, const SpriteUse* b) { return a->size.x * a->size.y > b->size.x * b->size.y; });
+    for (const SpriteUse* next : order) {
+        const SpriteUse& use = *next;
         const Vec2 want{use.size.x * box.fScale, use.size.y * box.fScale};
         if (!use.spSprite || want.x < 0.5F || want.y < 0.5F) continue;
         TextureCache& cache = CacheOf(*use.spSprite);

@@ -254,37 +254,14 @@ SoftImage SoftImage::Resampled(int w, int h) const {
     SoftImage out;
     out.m_nW = std::max(w, 0);
     out.m_nH = std::max(h, 0);
-    out.m_listPixels.resize(static_cast<std::size_t>(out.m_nW) * static_cast<std::size_t>(out.m_nH));
-    if (m_nW <= 0 || m_nH <= 0) {
-        out.Measure();
-        return out;
-    }
-    // Pixel centres onto texel centres, the way SDL's linear stretch maps them.
-    struct Tap {
-        int n0, n1;
-        u32 f;
-    };
-    auto taps = [](int from, int to) {
-        std::vector<Tap> list(static_cast<std::size_t>(std::max(to, 0)));
-        const double ratio = static_cast<double>(from) / std::max(to, 1);
-        for (int i = 0; i < to; ++i) {
-            const double v = (i + 0.5) * ratio - 0.5;
-            const int n = FloorInt(v);
-            const auto f = static_cast<u32>(std::clamp(static_cast<int>(std::lround((v - n) * 256.0)), 0, 256));
-            list[static_cast<std::size_t>(i)] = {std::clamp(n, 0, from - 1), std::clamp(n + 1, 0, from - 1), f};
-        }
-        return list;
-    };
-    const std::vector<Tap> cols = taps(m_nW, out.m_nW), rows = taps(m_nH, out.m_nH);
-    for (int y = 0; y < out.m_nH; ++y) {
-        const Tap& r = rows[static_cast<std::size_t>(y)];
-        const u32* a = Row(r.n0);
-        const u32* b = Row(r.n1);
-        u32* o = out.m_listPixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.m_nW);
-        for (int x = 0; x < out.m_nW; ++x) {
-            const Tap& c = cols[static_cast<std::size_t>(x)];
-            o[x] = Lerp(Lerp(a[c.n0], a[c.n1], c.f), Lerp(b[c.n0], b[c.n1], c.f), r.f);
-        }
+    out.m_listPixels.assign(static_cast<std::size_t>(out.m_nW) * static_cast<std::size_t>(out.m_nH), 0U);
+    // Drawn upright onto nothing, the filtered pixels are exactly what lands.
+    if (m_nW > 0 && m_nH > 0 && out.m_nW > 0 && out.m_nH > 0) {
+        SoftCanvas canvas(out.m_listPixels.data(), out.m_nW, out.m_nH, out.m_nW);
+        const auto fw = static_cast<float>(out.m_nW), fh = static_cast<float>(out.m_nH);
+        const Vec2 corners[4] = {{0.0F, 0.0F}, {fw, 0.0F}, {fw, fh}, {0.0F, fh}};
+        const Vec2 uv[4] = {{0.0F, 0.0F}, {1.0F, 0.0F}, {1.0F, 1.0F}, {0.0F, 1.0F}};
+        canvas.Draw(this, corners, uv, Color{}, BlendMode::Alpha);
     }
     out.Measure();
     return out;
