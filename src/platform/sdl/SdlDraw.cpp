@@ -100,13 +100,14 @@ void Geometry(SDL_Renderer* r, SDL_Texture* tex, const QuadCommand& quad) {
 // Sizes a little beyond what is asked, in quarter octaves: a growing sprite is then drawn
 // from a raster at most 19 % larger than needed instead of being rasterised every frame.
 int Bucket(float pixels) {
-    if (pixels <= 1.0F) return 1;
+    if (!(pixels > 1.0F)) return 1;
+    pixels = std::min(pixels, 4096.0F);
     const float step = std::ceil(std::log2(pixels) * 4.0F) / 4.0F;
     return std::clamp(static_cast<int>(std::ceil(std::exp2(step))), 1, 4096);
 }
 
 // An upright quad is drawn its size cut to whole pixels (as SDL places rectangles).
-int Exact(float pixels) { return std::clamp(static_cast<int>(pixels + 0.01F), 1, 4096); }
+int Exact(float pixels) { return static_cast<int>(std::clamp(pixels + 0.01F, 1.0F, 4096.0F)); }
 
 // Frames an upright image is drawn at one size before it is filtered to it once.
 constexpr int SETTLE_FRAMES = 3;
@@ -537,6 +538,7 @@ const SoftImage* SdlDraw::Backdrop(const DrawFrame& frame, const PixelRect& scre
         // Upright, the right way round, and cut to whole pixels as the canvas places it.
         const Vec2* c = quad->corners;
         if (c[0].y != c[1].y || c[0].x != c[3].x || c[1].x <= c[0].x || c[3].y <= c[0].y) return nullptr;
+        if (std::fabs(c[0].x) > 1e6F || std::fabs(c[0].y) > 1e6F || c[1].x > 1e6F || c[3].y > 1e6F) return nullptr;
         const int left = static_cast<int>(std::trunc(c[0].x)), top = static_cast<int>(std::trunc(c[0].y));
         const int width = static_cast<int>(std::trunc(c[1].x - c[0].x)), height = static_cast<int>(std::trunc(c[3].y - c[0].y));
         if (!(PixelRect{left, top, width, height} == screen)) return nullptr;

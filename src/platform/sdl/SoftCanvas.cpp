@@ -198,7 +198,8 @@ void Inside(double k, double m, double& lo, double& hi) {
     hi = std::min(hi, std::max(a, b));
 }
 
-int FloorInt(double v) { return static_cast<int>(std::floor(v)); }
+// Far beyond any canvas either way, so that a quad thrown far off still converts safely.
+int FloorInt(double v) { return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9))); }
 
 }  // namespace
 
