@@ -155,9 +155,14 @@ void Bubbles(Synth& s, float from, float to, int count, float lowHz, float highH
         const float t = d.Range(from, to);
         // Bubbles come in little strings of two or three.
         const int string = 1 + static_cast<int>(d.Next() * 3.0F);
-        for (int k = 0; k < string; ++k)
-            s.Bubble(t + 0.07F * static_cast<float>(k) + d.Range(0.0F, 0.03F), d.Range(lowHz, highHz),
-                     vol * d.Range(0.6F, 1.0F));
+        for (int k = 0; k < string; ++k) {
+            // One draw a statement, last argument first as GCC took them, so every compiler
+            // makes the same bubbles.
+            const float level = vol * d.Range(0.6F, 1.0F);
+            const float hz = d.Range(lowHz, highHz);
+            const float at = t + 0.07F * static_cast<float>(k) + d.Range(0.0F, 0.03F);
+            s.Bubble(at, hz, level);
+        }
     }
 }
 
@@ -386,7 +391,11 @@ std::shared_ptr<AudioClip> ShipHum(std::string name) {
     s.Bed(0.6F, Band::Low, 300.0F, 0.7F, true, 4.0F, 0.4F);
     s.Bed(0.05F, Band::Mid, 1200.0F, 0.7F);
     Dice d{111U};
-    for (int i = 0; i < 4; ++i) s.Bubble(d.Range(0.0F, 2.0F), d.Range(400.0F, 900.0F), 0.05F);
+    for (int i = 0; i < 4; ++i) {
+        const float hz = d.Range(400.0F, 900.0F);
+        const float at = d.Range(0.0F, 2.0F);
+        s.Bubble(at, hz, 0.05F);
+    }
     return s.Finish(std::move(name), LOOP_LEVEL);
 }
 
