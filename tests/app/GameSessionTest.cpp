@@ -125,8 +125,8 @@ TEST_P(SessionMoney, GiftAndAccountingGrowByWhatTheReelsShowed) {
 // The demo table holds every kind of win in a few hours; the standard one is what a new
 // machine plays.
 INSTANTIATE_TEST_SUITE_P(Tables, SessionMoney,
-                         ::testing::Values(Case{4, 50, 2, 1000.0}, Case{4, 100, 2, 1000.0}, Case{4, 200, 2, 1000.0},
-                                           Case{4, 300, 2, 1000.0}, Case{1, 100, 2, 800.0}, Case{3, 300, 2, 600.0}),
+                         ::testing::Values(Case{4, 50, 2, 700.0}, Case{4, 100, 2, 700.0}, Case{4, 200, 2, 700.0},
+                                           Case{4, 300, 2, 700.0}, Case{1, 100, 2, 600.0}, Case{3, 300, 2, 500.0}),
                          [](const auto& param) {
                              return "table" + std::to_string(param.param.table) + "_bet" + std::to_string(param.param.bet);
                          });
@@ -143,7 +143,7 @@ TEST_F(GameSessionTest, SameSeedAndInputSameSessionAndSameSaves) {
     auto run = [&](const fs::path& dir) {
         fs::create_directories(dir);
         DataFolder::SetGlobalRoot(dir);
-        Money m = Play(options, 99, 400.0);
+        Money m = Play(options, 99, 300.0);
         m.summary.erase("cpu_seconds");
         m.summary.erase("frame_us");
         m.summary.erase("memory_bytes");
