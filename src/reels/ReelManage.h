@@ -131,6 +131,9 @@ public:
     // Whether the machine may take credit and start spins; when not, why, in the cabinet's words.
     bool CanPlay() const { return WhyNotPlaying().empty(); }
     std::string WhyNotPlaying() const;
+    // Money set by hand (a developer key, a test): recorded as a step of its own, outside the
+    // books, which keep their difference from the money in the record's bases.
+    bool SetMoneyByHand(std::int32_t credit, std::int32_t gift);
     // The last spins, oldest first, for the history panel.
     const std::deque<Ledger::Spin>& RecallSpins() const { return m_Ledger.Get().listRecall; }
     // The start's self-check: one log line when the gift and the books disagree. It only
