@@ -62,6 +62,9 @@ public:
     void SetState(STATE state);
     // Writes menu.json now; a failure is logged, never thrown.
     void SaveData();
+    // The operator's volume, 0 .. 100 (beyond either end, that end): kept in menu.json and
+    // applied to every sound at once.
+    void SetVolume(int percent);
 
     // Rotation 0 .. 3 (any other value is 3) on the screen.
     static void ApplyRotation(Screen& screen, int rotate);
@@ -90,6 +93,7 @@ private:
     void RefreshAccount();
     void RefreshRotate();
     void ShowVolume();
+    void ApplyVolume();
     void RunTableCommand(const std::string& text);
 
     // A damaged menu.json that could not be moved aside stays as it is: the menu then keeps
