@@ -45,7 +45,7 @@ constexpr ObjectRow SHELL_ROWS[] = {
     Hidden(Ui("Log", "", {0.0F, 70.0F}, "UI/log_bg", LOG_ORDER)),
     Node("Log/Text", "Log", {-350.0F, 430.0F}),
     Ui("MenuButton", "", {290.0F, -600.0F}, "UI/btn_menu", 0),
-    Ui("SoundButton", "", {318.0F, 290.0F}, "UI/btn_sound", 0),
+    Ui("SoundButton", "", {236.0F, 282.0F}, "UI/btn_sound", 0),
 
     Node("Menu", ""),
     // The main menu.
