@@ -219,8 +219,9 @@ void BuildShellPart(Scene& scene, SceneParts& parts) {
 
     GameObject& soundButton = parts.Get("SoundButton");
     auto& sound = soundButton.AddComponent<SoundSwitch>();
-    // After the sound manager has started, so the saved choice reaches it.
-    sound.SetExecutionOrder(50);
+    // Right after the sound manager has started, so the saved choice reaches it before
+    // anything plays.
+    sound.SetExecutionOrder(-89);
     sound.m_sprButton = soundButton.GetComponent<SpriteRenderer>();
     sound.m_spOn = scene.GetEngine().GetResources().LoadSprite("UI/btn_sound");
     sound.m_spOff = scene.GetEngine().GetResources().LoadSprite("UI/btn_mute");

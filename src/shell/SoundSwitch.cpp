@@ -5,7 +5,7 @@
 #include "platform/Files.h"
 #include "platform/SpriteRenderer.h"
 #include "reward/SoundManage.h"
-#include "shell/DamagedFile.h"
+#include "platform/DamagedFile.h"
 #include "shell/Main.h"
 
 namespace coral {

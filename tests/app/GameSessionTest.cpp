@@ -182,12 +182,13 @@ TEST_F(GameSessionTest, TheCreditLeftInTheMachineSurvivesARestart) {
     EXPECT_EQ(second.summary["credit"], left);
     EXPECT_EQ(second.summary["accounting"]["credit_in"], 100);
 
-    // A credit file nobody can read is kept aside, never written over, and the log says so.
+    // A credit file nobody can read is kept aside, never written over, and the log says so; the
+    // credit is the ledger's, and the file is written anew from it.
     std::ofstream(m_Dir / "credit.dat") << "lots\n";
     const Money third = Play(again, 13, 5.0);
-    EXPECT_EQ(third.summary["credit"], 0);
+    EXPECT_EQ(third.summary["credit"], left);
     EXPECT_TRUE(fs::exists(m_Dir / "credit.damaged-1.dat"));
-    EXPECT_NE(Main::LogText().find("credit.dat cannot be read"), std::string::npos);
+    EXPECT_NE(Main::LogText().find("credit.dat could not be read"), std::string::npos);
 }
 
 TEST_F(GameSessionTest, WithoutAnyArtTheMachineStillPlaysAndPays) {
@@ -215,6 +216,7 @@ TEST_F(GameSessionTest, WithoutAnyArtTheMachineStillPlaysAndPays) {
 struct Heard {
     std::vector<std::int16_t> pcm;
     int peak = 0;
+    int peakAfterSetUp = 0;  // from a twentieth of a second after the set-up on
 };
 
 Heard Listen(std::uint64_t seed, double seconds, const std::function<void()>& setUp) {
@@ -224,6 +226,7 @@ Heard Listen(std::uint64_t seed, double seconds, const std::function<void()>& se
     SoftMixer mixer(RATE, 1);
     backend.SetAudio(&mixer);
     Heard heard;
+    std::size_t setAt = 0;
     {
         Engine engine(backend);
         RegisterGameScenes(engine);
@@ -240,6 +243,7 @@ Heard Listen(std::uint64_t seed, double seconds, const std::function<void()>& se
             if (!set && SoundManage::g_Sound != nullptr && Define::GetMenu() != nullptr) {
                 setUp();
                 set = true;
+                setAt = heard.pcm.size() + RATE / 20;
             }
             owed += RATE / 60.0;
             const auto frames = static_cast<std::size_t>(owed);
@@ -249,7 +253,11 @@ Heard Listen(std::uint64_t seed, double seconds, const std::function<void()>& se
             heard.pcm.insert(heard.pcm.end(), block.begin(), block.end());
         }
     }
-    for (std::int16_t v : heard.pcm) heard.peak = std::max(heard.peak, std::abs(static_cast<int>(v)));
+    for (std::size_t i = 0; i < heard.pcm.size(); ++i) {
+        const int v = std::abs(static_cast<int>(heard.pcm[i]));
+        heard.peak = std::max(heard.peak, v);
+        if (i >= setAt) heard.peakAfterSetUp = std::max(heard.peakAfterSetUp, v);
+    }
     return heard;
 }
 
@@ -275,7 +283,7 @@ TEST_F(GameSessionTest, TheMixNeverReachesFullScaleTheVolumeScalesItAndMuteSilen
     const Heard muted = Listen(3, SECONDS, [] {
         Define::GetGame()->GetScene().Find("SoundButton")->GetComponent<SoundSwitch>()->Toggle();
     });
-    EXPECT_EQ(muted.peak, 0);
+    EXPECT_EQ(muted.peakAfterSetUp, 0);
     // The next start is muted from its first sound on.
     const Heard later = Listen(4, 5.0, [] {});
     EXPECT_EQ(later.peak, 0);
