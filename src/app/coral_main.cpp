@@ -36,6 +36,7 @@ struct Options {
     std::vector<std::string> listMoments;  // "MOMENT[+DELAY]=FILE.png"
     double dSeconds = -1.0;
     double dFps = 60.0;
+    bool bFixedFps = false;  // --fps given: a window too steps at it
     std::string strScene = "Loading";
     bool bFullScreen = false;
     bool bSilent = false;
@@ -135,6 +136,7 @@ int RunGame(const Options& opt) {
     sdl.bOffscreen = offscreen;
     sdl.bAllowFullScreen = opt.bFullScreen;
     sdl.bAudio = !opt.bSilent;
+    if (opt.bFixedFps) sdl.fFixedFrame = static_cast<float>(1.0 / opt.dFps);
     std::string error;
     auto backend = coral::SdlBackend::Create(sdl, &error);
     if (!backend) {
@@ -151,7 +153,8 @@ int RunGame(const Options& opt) {
         if (!session.Load(opt.strScene)) return 2;
         if (offscreen) {
             // Off-screen: a fixed frame time, so a moment of game time is the same frame every run.
-            const double until = moments.empty() ? -1.0 : opt.dSeconds;
+            // --seconds, when given, is the run's length; else it ends with the last shot.
+            const double until = opt.dSeconds;
             if (!session.RunShots(*backend, shots, moments, until, static_cast<float>(1.0 / opt.dFps), &error)) {
                 std::fprintf(stderr, "coral: %s\n", error.c_str());
                 code = 1;
@@ -214,7 +217,9 @@ int main(int argc, char** argv) {
                                   "thunder, submarine, celebration, night, creature), SECONDS after it began (repeatable)");
     auto* seconds = app.add_option("--seconds", opt.dSeconds, "seconds of game time to run, then stop")
                         ->check(FINITE)->check(CLI::Range(0.0, 1.0e7));
-    app.add_option("--fps", opt.dFps, "frames per second of a headless run or of screenshots")
+    auto* fps = app.add_option("--fps", opt.dFps,
+                               "frames per second of a headless run or of screenshots; in a window, a fixed step of "
+                               "game time per frame, so a seed plays as it does headless")
         ->check(FINITE)
         ->check(CLI::Range(1.0, 100000.0));
     app.add_option("--scene", opt.strScene, "scene to start (Loading, Main, Demo)");
@@ -233,6 +238,7 @@ int main(int argc, char** argv) {
     headless->excludes(shotOn);
     try {
         app.parse(argc, argv);
+        opt.bFixedFps = fps->count() > 0;
         if ((opt.bHeadless || !opt.strScreenshot.empty() || !opt.listMoments.empty()) && seconds->count() == 0)
             throw CLI::RequiredError("--seconds (with --headless, --screenshot or --shot-on)");
     } catch (const CLI::ParseError& e) {

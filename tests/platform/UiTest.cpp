@@ -157,6 +157,7 @@ TEST_F(UiTest, ASceneLoadsOverFramesWithRisingProgressThenTakesOver) {
     int mainSteps = 0;
     engine.RegisterScene("Main", [&](Scene& s, SceneLoadSteps& steps) {
         s.CreateObject("GameManage").SetTag("GameManage");
+        s.CreateObject("probe").AddComponent<Probe>(log, "main");
         for (int i = 0; i < 3; ++i) steps.Add([&] { ++mainSteps; });
     });
     std::vector<std::string> shown;
@@ -166,10 +167,14 @@ TEST_F(UiTest, ASceneLoadsOverFramesWithRisingProgressThenTakesOver) {
     });
     EXPECT_EQ(engine.LoadSceneAsync("Nowhere"), nullptr);
     for (int frame = 0; frame < 8 && engine.CurrentScene()->Name() == "Test"; ++frame) Frames(1);
-    // Built, then one step a frame; done shows for one frame before the swap.
-    EXPECT_EQ(shown, (std::vector<std::string>{"0%", "25%", "50%", "75%", "100%"}));
+    // The loader starts as its scene becomes current (0 %), the scene is built in the first
+    // frame, then one step a frame; done shows for one frame before the swap.
+    EXPECT_EQ(shown, (std::vector<std::string>{"0%", "0%", "25%", "50%", "75%", "100%"}));
     EXPECT_EQ(mainSteps, 3);
     EXPECT_EQ(engine.CurrentScene()->Name(), "Main");
+    // The frame that swapped has started the new scene, so the picture drawn after it is one
+    // of a started scene; its first update comes with the next frame.
+    EXPECT_EQ(log, (Log{"main.awake", "main.enable", "main.start"}));
     EXPECT_NE(engine.CurrentScene()->FindWithTag("GameManage"), nullptr);
 }
 

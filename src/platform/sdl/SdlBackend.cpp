@@ -254,12 +254,15 @@ float SdlBackend::FrameTime() {
     double dt = static_cast<double>(now - m_pImpl->nLast) / freq;
     // Without a working vsync (a virtual display) the loop would spin; hold it near 60 Hz.
     constexpr double MIN_FRAME = 1.0 / 62.0;
-    if (dt < MIN_FRAME) {
-        SDL_Delay(static_cast<Uint32>((MIN_FRAME - dt) * 1000.0));
+    const double fixed = static_cast<double>(m_pImpl->options.fFixedFrame);
+    const double least = fixed > 0.0 ? fixed : MIN_FRAME;
+    if (dt < least) {
+        SDL_Delay(static_cast<Uint32>((least - dt) * 1000.0));
         now = SDL_GetPerformanceCounter();
         dt = static_cast<double>(now - m_pImpl->nLast) / freq;
     }
     m_pImpl->nLast = now;
+    if (fixed > 0.0) return m_pImpl->options.fFixedFrame;
     return static_cast<float>(std::min(dt, static_cast<double>(m_pImpl->options.fMaxFrame)));
 }
 
@@ -282,7 +285,14 @@ void SdlBackend::Draw(const DrawFrame& frame) {
 
 void SdlBackend::Prepare(std::span<const SpriteUse> uses) { m_pImpl->pDraw->Prepare(uses, m_pImpl->Box()); }
 
-bool SdlBackend::PreparingImages() const { return m_pImpl->pDraw->Preparing(); }
+bool SdlBackend::PreparingImages() const {
+    // Off-screen there is no window to keep moving: the images are waited for at once.
+    if (m_pImpl->options.bOffscreen) {
+        (void)m_pImpl->pDraw->ImagesMade();
+        return false;
+    }
+    return m_pImpl->pDraw->Preparing();
+}
 
 std::size_t SdlBackend::ImagesRasterised() const { return m_pImpl->pDraw->ImagesMade(); }
 
