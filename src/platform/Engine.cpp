@@ -192,8 +192,7 @@ void Engine::DispatchPointer() {
             m_pBackend->SetTextInput(false);
             return;
         }
-        const int backspaces = m_Input.GetKeyDown(Key::Backspace) ? 1 : 0;
-        if (!m_Input.TypedText().empty() || backspaces > 0) field->Type(m_Input.TypedText(), backspaces);
+        if (!m_Input.TextEdits().empty()) field->Edit(m_Input.TextEdits());
         if (m_Input.GetKeyDown(Key::Return)) {
             field->SetFocused(false);
             m_pFocused = nullptr;

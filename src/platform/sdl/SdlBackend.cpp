@@ -208,7 +208,13 @@ void SdlBackend::PollEvents(Engine& engine) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING: engine.RequestQuit(); break;
             case SDL_KEYDOWN:
-                if (e.key.repeat == 0) input.PressKey(MapKey(e.key.keysym.sym));
+                if ((e.key.keysym.mod & KMOD_CTRL) != 0 && e.key.keysym.sym == SDLK_a) {
+                    if (e.key.repeat == 0) input.SelectAll();
+                } else if (e.key.repeat == 0) {
+                    input.PressKey(MapKey(e.key.keysym.sym));
+                } else {
+                    input.RepeatKey(MapKey(e.key.keysym.sym));
+                }
                 break;
             case SDL_KEYUP: input.ReleaseKey(MapKey(e.key.keysym.sym)); break;
             case SDL_TEXTINPUT: input.AddText(e.text.text); break;
