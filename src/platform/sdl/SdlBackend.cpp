@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -124,6 +126,13 @@ bool AskedFor(const char* driver) {
 }
 }  // namespace
 
+void SdlBackend::PreferDummyDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+bool SdlBackend::DrawsOnCanvas() const { return m_pImpl->pDraw->Canvas(); }
+
 SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : m_pImpl(std::move(impl)) {}
 SdlBackend::~SdlBackend() = default;
 
@@ -140,8 +149,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
         const char* driver = SDL_GetCurrentVideoDriver();
         if (ShowsNothing(driver) && !AskedFor(driver))
             return fail(std::string("no display: SDL found none and fell back to its \"") + driver +
-                        "\" video driver, where a window shows nothing (set SDL_VIDEODRIVER=" + driver +
-                        " to run there anyway)");
+                        "\" video driver, where a window shows nothing (set SDL_VIDEODRIVER=dummy to run without "
+                        "one, drawn by the game's own canvas)");
     }
     if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     impl->bTtf = true;

@@ -34,6 +34,12 @@ class SdlBackend : public Backend {
 public:
     // nullptr and *error when SDL cannot start (no display for a window, for instance).
     static std::unique_ptr<SdlBackend> Create(const SdlOptions& options, std::string* error);
+    // For measuring programs: unless SDL_VIDEODRIVER / SDL_AUDIODRIVER say otherwise, SDL's
+    // dummy drivers, so that a window needs no display and is drawn by our own canvas, the
+    // same on every machine. Call it before Create.
+    static void PreferDummyDrivers();
+    // Frames are drawn by our software canvas (not by SDL's renderer).
+    bool DrawsOnCanvas() const;
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
