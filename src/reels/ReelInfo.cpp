@@ -284,10 +284,7 @@ void ReelManage::ProcDevKeys() {
         m_Prob.MoveToBingo(2);
         RefreshInfo();
     }
-    if (down(Key::N)) {
-        m_Prob.m_nCredit = 0;
-        RefreshMoneyInfo();
-    }
+    if (down(Key::N) && !IsPlay()) SetMoneyByHand(0, m_Prob.m_Info.m_nGift);
     if (down(Key::M) && !IsPlay()) {
         m_bMissile = true;
         CallReel(3);
@@ -295,7 +292,12 @@ void ReelManage::ProcDevKeys() {
     if (down(Key::B)) {
         // Through the engine, so the accounting books it like any winnings and the books and
         // the gift still agree after a developer's session.
-        m_Prob.AddGift(1000);
+        if (m_bRecording && !IsPlay()) {
+            Ledger::State next = m_Ledger.Get();
+            next.nGift = next.nGift > INT32_MAX - 1000 ? INT32_MAX : next.nGift + 1000;
+            next.stMeters.nWon += 1000;
+            if (m_Ledger.CommitNow(std::move(next))) m_Prob.AddGift(1000);
+        }
         RefreshMoneyInfo();
     }
 }

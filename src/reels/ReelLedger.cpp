@@ -64,7 +64,11 @@ void ReelManage::ShowNotice() {
 }
 
 void ReelManage::FrameMoveLedger(float dt) {
-    if (m_bRecording && m_Ledger.Failing()) {
+    const bool failing = m_bRecording && m_Ledger.Failing();
+    if (failing && !m_bSaveFailing)
+        LogPanel::Log("ledger : " + m_Ledger.LastError() + "; the machine takes no credit and starts no spin until a save works");
+    m_bSaveFailing = failing;
+    if (failing) {
         m_fRetry += dt;
         if (m_fRetry >= RETRY_SECONDS) {
             m_fRetry = 0.0F;
@@ -320,8 +324,10 @@ void ReelManage::ResumeSpin(const Ledger::Reels& r) {
 void ReelManage::RecordSpinEnd() {
     if (!m_bRecording) return;
     Ledger::State next = m_Ledger.Get();
-    const std::int32_t pays = next.stReels ? next.stReels->Pays() : m_nSpinPaid;
-    if (pays != m_nSpinPaid)
+    // A spin with no record (one a test or a tool laid out by hand) pays what it counted.
+    const std::int32_t pays =
+        next.stReels ? next.stReels->Pays() : std::max(0, Clamp32(std::int64_t{m_Prob.m_Info.m_nGift} - next.nGift));
+    if (next.stReels && pays != m_nSpinPaid)
         LogPanel::Log("ledger : the spin showed " + std::to_string(m_nSpinPaid) + " and its record pays " +
                       std::to_string(pays) + "; the record is paid");
     next.nGift = Clamp32(std::int64_t{next.nGift} + pays);
@@ -338,6 +344,20 @@ void ReelManage::RecordSpinEnd() {
     }
     CabinetShell::Get().ShowMenu(RecordOf(s));
     m_bResumed = false;
+}
+
+bool ReelManage::SetMoneyByHand(std::int32_t credit, std::int32_t gift) {
+    if (!m_bRecording || credit < 0 || gift < 0) return false;
+    Ledger::State next = m_Ledger.Get();
+    next.nGiftBase += std::int64_t{gift} - next.nGift;
+    const std::int64_t halves = next.CreditHalves();
+    next.nCredit = credit;
+    next.nCreditBase += next.CreditHalves() - halves;
+    next.nGift = gift;
+    if (!m_Ledger.CommitNow(std::move(next))) return false;
+    ApplyToGame(m_Ledger.Get());
+    RefreshMoneyInfo();
+    return true;
 }
 
 bool ReelManage::RecordSettings(int volume, int rotate) {

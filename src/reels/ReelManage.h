@@ -131,6 +131,9 @@ public:
     // Whether the machine may take credit and start spins; when not, why, in the cabinet's words.
     bool CanPlay() const { return WhyNotPlaying().empty(); }
     std::string WhyNotPlaying() const;
+    // Money set by hand (a developer key, a test): recorded as a step of its own, outside the
+    // books, which keep their difference from the money in the record's bases.
+    bool SetMoneyByHand(std::int32_t credit, std::int32_t gift);
     // The last spins, oldest first, for the history panel.
     const std::deque<Ledger::Spin>& RecallSpins() const { return m_Ledger.Get().listRecall; }
     // The start's self-check: one log line when the gift and the books disagree. It only
@@ -271,6 +274,7 @@ private:
     std::int64_t m_nSpinStep = 0;    // the step that recorded the spin on the reels
     bool m_bResumed = false;         // the spin on the reels is one a stop left there
     float m_fRetry = 0.0F;
+    bool m_bSaveFailing = false;     // the failure has been told
     std::string m_strNoticeText;     // what the cabinet says while it cannot play
     std::int32_t m_nSpinType = 0;  // the outcome type this spin was drawn with
     std::int32_t m_nSpinPaid = 0;  // points of the wins this spin has shown

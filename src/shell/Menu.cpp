@@ -254,6 +254,8 @@ void Menu::AddValue(bool credit, int value) {
     std::int32_t& total = credit ? m_Data.m_nInfo1 : m_Data.m_nInfo2;
     total = AddTotal(total, value);
     if (m_State == STATE::HISTORY) RefreshAccount();
+    // With no game recording them, the books are the menu's own to save.
+    if (ReelManage* game = Define::GetGame(); game == nullptr || !game->Recording()) SaveData();
 }
 
 void Menu::ShowRecord(std::int32_t volume, std::int32_t rotate, const std::array<std::int32_t, 4>& totals) {
