@@ -54,21 +54,37 @@ void DeleteLast(std::string& text) {
 
 }  // namespace
 
+void InputField::SetFocused(bool focused) {
+    m_bFocused = focused;
+    if (!focused) Select(false);
+}
+
+void InputField::Select(bool all) {
+    if (all == m_bAllSelected) return;
+    if (all) {
+        m_colUnselected = GetColor();
+        SetColor({0.45F, 0.8F, 1.0F, m_colUnselected.a});
+    } else {
+        SetColor(m_colUnselected);
+    }
+    m_bAllSelected = all;
+}
+
 void InputField::Edit(const std::vector<TextEdit>& edits) {
     std::string text = Text();
     for (const TextEdit& e : edits) {
         switch (e.eKind) {
-            case TextEdit::Kind::SelectAll: m_bAllSelected = !text.empty(); break;
+            case TextEdit::Kind::SelectAll: Select(!text.empty()); break;
             case TextEdit::Kind::Backspace:
                 if (m_bAllSelected)
                     text.clear();
                 else
                     DeleteLast(text);
-                m_bAllSelected = false;
+                Select(false);
                 break;
             case TextEdit::Kind::Text:
                 if (m_bAllSelected) text.clear();
-                m_bAllSelected = false;
+                Select(false);
                 Append(text, e.strText, m_nMaxLength);
                 break;
         }

@@ -27,10 +27,7 @@ public:
     Vec2 BoxSize() const { return m_vecBox; }
     void SetBoxSize(Vec2 box) { m_vecBox = box; }
     bool Focused() const { return m_bFocused; }
-    void SetFocused(bool focused) {
-        m_bFocused = focused;
-        if (!focused) m_bAllSelected = false;
-    }
+    void SetFocused(bool focused);
 
     bool Contains(Vec2 scenePoint) const;
     // Applies a frame's edits in order; the change is reported once.
@@ -46,6 +43,10 @@ private:
     Vec2 m_vecBox{240.0F, 56.0F};
     bool m_bFocused = false;
     bool m_bAllSelected = false;
+    Color m_colUnselected{};  // the text's colour while nothing is selected
+
+    // Selected text is shown in the selection's colour.
+    void Select(bool all);
 };
 
 }  // namespace coral

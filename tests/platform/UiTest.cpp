@@ -158,7 +158,24 @@ TEST_F(UiTest, AnInputFieldTakesEveryPressAndRepeatAndSelectAll) {
         in.ReleaseKey(Key::Backspace);
         EXPECT_EQ(field.Text(), c.want);
         EXPECT_EQ(changes, 1) << "one report for the frame";
+        EXPECT_FALSE(field.AllSelected());
+        EXPECT_EQ(field.GetColor(), Color::White()) << "the selection's colour stayed";
     }
+    // Selected, the text shows it until the selection ends, with an edit or with the focus.
+    Scene& s = Load();
+    auto& field = s.CreateObject("volume").AddComponent<InputField>();
+    field.SetBoxSize({200.0F, 60.0F});
+    field.SetValueWithoutNotify("100");
+    Tap(At(0, 0), At(0, 0));
+    engine.GetInput().SelectAll();
+    Frames(1);
+    EXPECT_TRUE(field.AllSelected());
+    EXPECT_NE(field.GetColor(), Color::White());
+    engine.GetInput().PressKey(Key::Return);
+    Frames(1);
+    EXPECT_FALSE(field.AllSelected());
+    EXPECT_EQ(field.GetColor(), Color::White());
+    EXPECT_EQ(field.Text(), "100");
 }
 
 TEST_F(UiTest, KeysGoDownForOneFrameOnly) {
