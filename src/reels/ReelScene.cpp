@@ -1,6 +1,7 @@
 #include "reels/ReelScene.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -158,6 +159,12 @@ void BuildReelPart(Scene& scene, SceneParts& parts) {
         const auto u = static_cast<std::size_t>(s);
         game.m_aniNormal[u] = res.LoadController("Reel/normal_" + std::to_string(s));
         game.m_aniBingo[u] = res.LoadController("Reel/bingo_" + std::to_string(s));
+        // A win animation without the state the highlight plays is said once, by its file,
+        // and the cell keeps its resting animation instead.
+        if (game.m_aniBingo[u] && game.m_aniBingo[u]->FindState("PLAY") < 0) {
+            std::fprintf(stderr, "Reel/bingo_%d.json has no \"PLAY\" state: symbol %d wins without its animation\n", s, s);
+            game.m_aniBingo[u] = nullptr;
+        }
     }
     for (int k = 0; k < Define::REEL_COUNT; ++k) {
         const auto u = static_cast<std::size_t>(k);
