@@ -13,8 +13,10 @@
 #include "platform/SpriteRenderer.h"
 #include "preview/BGManage.h"
 #include "preview/PrevManage.h"
+#include "reels/CabinetHint.h"
 #include "reels/ReelManage.h"
 #include "reward/NumberRender.h"
+#include "rules/Texts.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
 
@@ -128,12 +130,16 @@ void ReelManage::FrameMoveBubble(float dt) {
 // ---- buttons and the operator menu -----------------------------------------------------
 
 void ReelManage::OnButton(int type) {
-    if (const Menu* menu = Define::GetMenu(); menu != nullptr && menu->m_State != Menu::STATE::NONE) return;
+    // Stop (and the space bar) always work: automatic play never runs on behind a panel that
+    // cannot be closed. Start and insert wait for the menu to be closed.
+    if (const Menu* menu = Define::GetMenu(); type != 1 && menu != nullptr && menu->m_State != Menu::STATE::NONE) return;
     switch (type) {
         case 0:
             m_bPlay = true;
             SetButtonAlpha(m_txButton[0], 0.5F);
             SetButtonAlpha(m_txButton[1], 1.0F);
+            // Automatic play still arms, and starts as soon as credit comes in.
+            if (!m_Prob.EnableBegin(false)) CabinetHint::Show(std::string(Texts::Get(TXT::HINT_INSERT)));
             break;
         case 1:
             m_bPlay = false;
