@@ -209,6 +209,7 @@ void BuildHow(Builder& b, GameObject& sheet) {
 void BuildHelpPage(Scene& scene, SceneParts& parts) {
     Builder b{scene, scene.GetEngine().GetResources()};
     GameObject& holder = scene.CreateObject("Help", nullptr);
+    parts.Add("Help", holder);
     auto& help = holder.AddComponent<HelpPage>();
     HelpPage* target = &help;
 

@@ -66,6 +66,7 @@ TEST_P(FaultTest, TheGameLogsPlaysOnAndKeepsWhatWasSaved) {
         if (std::string(f.file) != "menu.json") {
             c.menu->OnMenu(0);
             c.menu->OnMenu(2);
+            c.menu->OnPayOut(0);
             EXPECT_EQ(c.Gift(), START_GIFT + 600) << f.name << ": paid out on a disk that cannot keep it";
         }
     }
