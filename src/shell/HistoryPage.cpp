@@ -47,11 +47,11 @@ struct Column {
     TextAlign align;
 };
 constexpr Column TIME{"Time", TXT::COL_TIME, -335.0F, TextAlign::Left};
-constexpr Column BET{"Bet", TXT::COL_BET, -238.0F, TextAlign::Left};
-constexpr Column HAND{"Hand", TXT::COL_HAND, -188.0F, TextAlign::Left};
+constexpr Column BET{"Bet", TXT::COL_BET, -226.0F, TextAlign::Left};
+constexpr Column HAND{"Hand", TXT::COL_HAND, -172.0F, TextAlign::Left};
 constexpr Column POINT{"Point", TXT::COL_POINT, 252.0F, TextAlign::Right};
 constexpr Column GIFT{"Gift", TXT::COL_GIFT, 342.0F, TextAlign::Right};
-constexpr float HAND_WRAP = 128.0F;
+constexpr float HAND_WRAP = 140.0F;
 
 Label& Text(GameObject& obj, float size, TextAlign align) {
     auto& label = obj.AddComponent<Label>("", size);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -105,6 +106,9 @@ void LooksAsKept(const char* set, const Session& setup, const Look (&looks)[N]) 
     if (setup.settings != nullptr) std::ofstream(dir / "data" / "settings.json") << setup.settings;
     if (setup.menu != nullptr) std::ofstream(dir / "data" / "menu.json") << setup.menu;
     std::ofstream(dir / "input.json") << setup.input;
+    // The recent games show the time of day: the pictures stand at one.
+    FixedClock clock(WallTime{10, 30, 0, 0}, 1);
+    ScopedClock atTenThirty(clock);
     {
         SdlOptions options;
         options.bOffscreen = true;
@@ -163,18 +167,21 @@ TEST(Screenshot, TheCabinetLooksAsWeKeptIt) {
 }
 
 // Taps in layout pixels: the help button, its sheet button and the page; start, insert, the
-// gear; the menu's bet 100, pay out, history; the confirmation's and the history's left button.
+// gear; the menu's bet 100, pay out, history; the confirmation's and the history's left button;
+// the recent games and their close button; the gear and the sound panel.
 constexpr const char* OPERATOR_TAPS = R"([
     {"t": 1.2, "tap": [706, 52]}, {"t": 1.8, "tap": [384, 1167]}, {"t": 2.4, "tap": [384, 300]},
     {"t": 2.8, "tap": [289, 1200]}, {"t": 3.4, "tap": [99, 1200]}, {"t": 3.8, "tap": [674, 1200]},
     {"t": 14.0, "tap": [509, 525]}, {"t": 14.6, "tap": [509, 430]}, {"t": 15.4, "tap": [259, 832]},
-    {"t": 16.0, "tap": [259, 430]}, {"t": 16.4, "tap": [259, 832]}
+    {"t": 16.0, "tap": [259, 430]}, {"t": 16.4, "tap": [259, 832]}, {"t": 17.0, "tap": [579, 338]},
+    {"t": 17.8, "tap": [514, 1145]}, {"t": 18.2, "tap": [674, 1200]}, {"t": 18.6, "tap": [259, 715]}
 ])";
 
 constexpr Look OPERATOR_LOOKS[] = {
     {"help", 1.6, nullptr, 0.0},        {"help_how", 2.2, nullptr, 0.0},   {"hint_insert", 3.0, nullptr, 0.0},
     {"hint_menu_wait", 4.0, nullptr, 0.0}, {"hint_bet", 14.2, nullptr, 0.0}, {"payout", 15.0, nullptr, 0.0},
-    {"paid", 15.6, nullptr, 0.0},       {"hint_clear", 16.6, nullptr, 0.0},
+    {"paid", 15.6, nullptr, 0.0},       {"hint_clear", 16.6, nullptr, 0.0},   {"recent", 17.4, nullptr, 0.0},
+    {"sound", 19.0, nullptr, 0.0},
 };
 
 TEST(Screenshot, ThePlayerAndTheOperatorAreToldWhatIsGoingOn) {
