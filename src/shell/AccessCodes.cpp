@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "platform/Files.h"
-#include "shell/DamagedFile.h"
+#include "platform/DamagedFile.h"
 #include "shell/Main.h"
 
 namespace coral {

@@ -109,13 +109,14 @@ void HistoryPage::Update(float /*dt*/) {
     // page follows.
     if (shown && m_nPage == 1) {
         const ReelManage* game = Define::GetGame();
-        if ((game != nullptr && !(game->m_Recall.Get().spins == m_stShown.spins)) || m_nLang != Texts::Version()) Refresh();
+        if ((game != nullptr && !(game->RecallSpins() == m_stShown.spins)) || m_nLang != Texts::Version()) Refresh();
     }
 }
 
 void HistoryPage::Refresh() {
     const ReelManage* game = Define::GetGame();
-    m_stShown = game != nullptr ? game->m_Recall.Get() : SpinRecall::Data{};
+    m_stShown = SpinRecall::Data{};
+    if (game != nullptr) m_stShown.spins = game->RecallSpins();
     m_nLang = Texts::Version();
     m_nSheet = std::clamp(m_nSheet, 0, SheetCount() - 1);
     const auto& spins = m_stShown.spins;

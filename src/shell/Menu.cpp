@@ -10,6 +10,7 @@
 #include "platform/InputField.h"
 #include "platform/Label.h"
 #include "platform/Screen.h"
+#include "platform/DamagedFile.h"
 #include "platform/Input.h"
 #include "prob/ProbManage.h"
 #include "reels/CabinetHint.h"
@@ -18,7 +19,6 @@
 #include "rules/Define.h"
 #include "rules/Texts.h"
 #include "shell/AccessCodes.h"
-#include "shell/DamagedFile.h"
 #include "shell/HelpPage.h"
 #include "shell/HistoryPage.h"
 #include "shell/Main.h"
@@ -102,6 +102,7 @@ void Menu::LoadData() {
     if (auto text = ReadDataFile(folder, MENU_FILE)) {
         try {
             m_Data = MenuData::Parse(*text);
+            m_bHasRecord = true;
             if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->m_nVolume = 100;
             return;
         } catch (const MenuDataError& e) {
@@ -123,6 +124,10 @@ void Menu::LoadData() {
 }
 
 void Menu::SaveData() {
+    if (ReelManage* game = Define::GetGame(); game != nullptr && game->Recording()) {
+        if (!game->RecordSettings(m_Data.m_nVolume, m_Data.m_nRotate)) Main::Log("menu : the settings could not be saved");
+        return;
+    }
     if (m_bSaveBlocked) return;
     try {
         DataFolder::Global().WriteText(MENU_FILE, m_Data.ToJson());
@@ -245,14 +250,13 @@ void Menu::OnPayOut(int type) {
     PayOut();
 }
 
-// The one pay-out call and its booking, as the menu has always made them.
+// The one pay-out call, as the menu has always made it: the game books what it pays out in
+// the same step that pays it, and the totals shown follow.
 void Menu::PayOut() {
     ReelManage* game = Define::GetGame();
     if (game == nullptr) return;
     const std::array<int, 2> taken = CallGame(*game, 2);
-    if (taken[0] > 0) m_Data.m_nInfo3 = AddTotal(m_Data.m_nInfo3, taken[0]);
-    m_Data.m_nInfo4 = AddTotal(m_Data.m_nInfo4, taken[1]);
-    SaveData();
+    RefreshAccount();
     // A pay-out the machine refused leaves the money where it was.
     const bool refused = game->m_Prob.m_nCredit != 0 || game->m_Prob.m_Info.m_nGift != 0;
     CabinetHint::Show(refused ? std::string(Texts::Get(TXT::PAYOUT_REFUSED))
@@ -326,15 +330,16 @@ void Menu::OnHistory(int type) {
         CabinetHint::Show(Texts::Format(TXT::HINT_CLEAR, {std::to_string(m_nDeleteCount)}));
         return;
     }
-    // The gift stays: the game's check and a win being counted count from the cleared totals,
-    // and the game records the clear before it is saved, so a stop between the two is undone.
-    ReelManage* game = Define::GetGame();
-    if (game != nullptr) game->OnTotalsCleared(m_Data.m_nInfo2, m_Data.m_nInfo4);
-    m_Data.m_nInfo1 = m_Data.m_nInfo2 = m_Data.m_nInfo3 = m_Data.m_nInfo4 = 0;
-    SaveData();
-    if (game != nullptr) game->OnTotalsSaved();
-    RefreshAccount();
     m_nDeleteCount = 0;
+    // The gift stays. The game's ledger keeps the cabinet's meters, which no clear touches, and
+    // the totals shown are counted from the clear: one step, so no stop can half-clear them.
+    if (ReelManage* game = Define::GetGame(); game != nullptr && game->Recording()) {
+        if (!game->ClearTotals()) Main::Log("menu : the totals could not be cleared, the machine cannot record");
+    } else {
+        m_Data.m_nInfo1 = m_Data.m_nInfo2 = m_Data.m_nInfo3 = m_Data.m_nInfo4 = 0;
+        SaveData();
+    }
+    RefreshAccount();
     CabinetHint::Show(std::string(Texts::Get(TXT::HINT_CLEARED)));
 }
 
@@ -395,7 +400,19 @@ void Menu::OnChangeVolume() {
 void Menu::AddValue(bool credit, int value) {
     std::int32_t& total = credit ? m_Data.m_nInfo1 : m_Data.m_nInfo2;
     total = AddTotal(total, value);
-    SaveData();
+    if (m_State == STATE::HISTORY) RefreshAccount();
+    // With no game recording them, the books are the menu's own to save.
+    if (ReelManage* game = Define::GetGame(); game == nullptr || !game->Recording()) SaveData();
+}
+
+void Menu::ShowRecord(std::int32_t volume, std::int32_t rotate, const std::array<std::int32_t, 4>& totals) {
+    m_Data.m_nVolume = volume;
+    m_Data.m_nRotate = rotate;
+    m_Data.m_nInfo1 = totals[0];
+    m_Data.m_nInfo2 = totals[1];
+    m_Data.m_nInfo3 = totals[2];
+    m_Data.m_nInfo4 = totals[3];
+    if (m_State == STATE::HISTORY) RefreshAccount();
 }
 
 void Menu::SetState(STATE state) {

@@ -92,8 +92,11 @@ TEST_F(HistoryPageTest, EveryRecalledSpinIsReachedTenAtATimeAndTheFirstRowClears
     SpinRecall::Data d;
     for (int i = 0; i < static_cast<int>(SpinRecall::MAX_SPINS); ++i) d.spins.push_back({36000 + i, 100, 0, {i % 18, 0, 0, 0}, 0, 3300});
     cabinet.reset();
-    dir.Put(SpinRecall::RECALL_FILE, SpinRecall::Write(d));
-    cabinet = std::make_unique<Cabinet>(dir.Path());
+    TempDir full;
+    full.Put(SpinRecall::RECALL_FILE, SpinRecall::Write(d));
+    full.Put("info.dat", InfoText(3300));
+    full.Put("menu.json", MenuText(3300));
+    cabinet = std::make_unique<Cabinet>(full.Path());
     page = cabinet->menu->Object().FindChild("HistoryPage")->GetComponent<HistoryPage>();
     Open();
     PressPage();
