@@ -64,7 +64,11 @@ void ReelManage::ShowNotice() {
 }
 
 void ReelManage::FrameMoveLedger(float dt) {
-    if (m_bRecording && m_Ledger.Failing()) {
+    const bool failing = m_bRecording && m_Ledger.Failing();
+    if (failing && !m_bSaveFailing)
+        LogPanel::Log("ledger : " + m_Ledger.LastError() + "; the machine takes no credit and starts no spin until a save works");
+    m_bSaveFailing = failing;
+    if (failing) {
         m_fRetry += dt;
         if (m_fRetry >= RETRY_SECONDS) {
             m_fRetry = 0.0F;

@@ -274,6 +274,7 @@ private:
     std::int64_t m_nSpinStep = 0;    // the step that recorded the spin on the reels
     bool m_bResumed = false;         // the spin on the reels is one a stop left there
     float m_fRetry = 0.0F;
+    bool m_bSaveFailing = false;     // the failure has been told
     std::string m_strNoticeText;     // what the cabinet says while it cannot play
     std::int32_t m_nSpinType = 0;  // the outcome type this spin was drawn with
     std::int32_t m_nSpinPaid = 0;  // points of the wins this spin has shown
