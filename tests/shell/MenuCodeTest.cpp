@@ -2,12 +2,16 @@
 // and the hints of the presses the menu refuses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "ShellFixture.h"
+#include "platform/ClipRect.h"
 #include "platform/InputField.h"
 #include "platform/Label.h"
+#include "platform/Sprite.h"
+#include "platform/SpriteRenderer.h"
 #include "reels/CabinetHint.h"
 #include "rules/Texts.h"
 #include "shell/AccessCodes.h"
@@ -163,6 +167,31 @@ TEST_F(MenuCodeTest, ANewSettingsFileHoldsAnEmptyCodeAndKorean) {
     const std::string text = data.Read(AccessCodes::SETTINGS_FILE);
     EXPECT_NE(text.find(R"("menu_code": "")"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("language": "ko")"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace coral::test
+
+namespace coral::test {
+namespace {
+
+TEST_F(MenuCodeTest, TheLogTextIsCutToItsPanel) {
+    Start();
+    // The text's window lies inside the panel's art, and the text starts inside the window.
+    const GameObject& window = parts.Get("Log/Window");
+    const ClipRect* clip = window.GetComponent<ClipRect>();
+    ASSERT_NE(clip, nullptr);
+    const SpriteRenderer* panel = parts.Get("Log").GetComponent<SpriteRenderer>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetSprite(), nullptr);
+    const Vec2 art = panel->GetSprite()->Size();
+    EXPECT_LE(clip->Size().x, art.x);
+    EXPECT_LE(clip->Size().y, art.y);
+    EXPECT_EQ(window.Position().x, parts.Get("Log").Position().x);
+    EXPECT_EQ(window.Position().y, parts.Get("Log").Position().y);
+    const Vec3 text = parts.Get("Log/Text").Position();
+    EXPECT_LT(std::abs(text.x - window.Position().x), clip->Size().x / 2);
+    EXPECT_LT(std::abs(text.y - window.Position().y), clip->Size().y / 2);
 }
 
 }  // namespace
