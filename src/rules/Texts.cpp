@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "rules/Define.h"
@@ -251,6 +252,17 @@ std::optional<Lang> Texts::FromCode(std::string_view code) {
     if (code == "ko") return Lang::KO;
     if (code == "en") return Lang::EN;
     return std::nullopt;
+}
+
+std::string Texts::Grouped(std::int64_t value) {
+    const auto magnitude = static_cast<std::uint64_t>(value);
+    const std::string digits = std::to_string(value < 0 ? 0U - magnitude : magnitude);
+    std::string out = value < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 std::string_view Texts::SymbolName(int symbol) {

@@ -59,6 +59,8 @@ public:
 
     // A hand of the schedule (big types 1 .. 10, low types 100 .. 119) in words; empty otherwise.
     static std::string HandName(int type);
+    // An amount with its thousands set apart: 1,234,567.
+    static std::string Grouped(std::int64_t value);
     // A symbol's name (codes 0 .. 10).
     static std::string_view SymbolName(int symbol);
 

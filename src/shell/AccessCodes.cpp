@@ -46,7 +46,7 @@ std::size_t DistinctLetters(const std::string& s) {
 
 }  // namespace
 
-AccessCodes::Codes AccessCodes::Defaults() { return {"qppqp", "kmv"}; }
+AccessCodes::Codes AccessCodes::Defaults() { return {"qppqp", "kmv", "", Lang::KO}; }
 
 namespace {
 
@@ -174,7 +174,7 @@ bool AccessCodes::IsMenuCode(std::string_view typed) const {
     // Every character is looked at, so how long the check takes tells nothing of the code.
     unsigned diff = t.size() == code.size() ? 0U : 1U;
     for (std::size_t i = 0; i < code.size(); ++i)
-        diff |= static_cast<unsigned char>(code[i]) ^ static_cast<unsigned char>(i < t.size() ? t[i] : '\0');
+        diff |= static_cast<unsigned>(static_cast<unsigned char>(code[i]) ^ static_cast<unsigned char>(i < t.size() ? t[i] : '\0'));
     return diff == 0U && !code.empty();
 }
 

@@ -33,11 +33,6 @@ constexpr Color PALE{0.75F, 0.92F, 1.0F, 1.0F};
 constexpr float FOUR_X = 25.0F;  // the paytable's columns, centred
 constexpr float THREE_X = 262.0F;
 
-std::string Grouped(int value) {
-    std::string digits = std::to_string(value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-    return digits;
-}
 
 }  // namespace
 
@@ -66,7 +61,7 @@ HelpPage::Pay HelpPage::MongSingle() {
 
 std::string HelpPage::PayText(const Pay& pay) {
     if (pay.nMiddle <= 0) return "—";
-    return Grouped(pay.nMiddle) + " / " + Grouped(pay.nSide);
+    return Texts::Grouped(pay.nMiddle) + " / " + Texts::Grouped(pay.nSide);
 }
 
 void HelpPage::Open() {

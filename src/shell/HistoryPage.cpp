@@ -60,7 +60,11 @@ Label& Text(GameObject& obj, float size, TextAlign align) {
     return label;
 }
 
-std::string WithSign(std::int32_t point) { return point > 0 ? "+" + std::to_string(point) : std::to_string(point); }
+std::string WithSign(std::int32_t point) {
+    std::string text = point > 0 ? "+" : "";
+    text += std::to_string(point);
+    return text;
+}
 
 }  // namespace
 

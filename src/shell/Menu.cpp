@@ -29,12 +29,6 @@ namespace {
 
 constexpr Color GREEN{0.0F, 1.0F, 0.0F, 1.0F};
 
-// The pay-out's amounts with thin groups, as the operator counts them.
-std::string Grouped(std::int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-    return value < 0 ? "-" + digits : digits;
-}
 
 // Totals that run for the life of a cabinet stop at the top rather than wrap to a negative.
 std::int32_t AddTotal(std::int32_t total, std::int64_t value) {
@@ -260,7 +254,7 @@ void Menu::PayOut() {
     // A pay-out the machine refused leaves the money where it was.
     const bool refused = game->m_Prob.m_nCredit != 0 || game->m_Prob.m_Info.m_nGift != 0;
     CabinetHint::Show(refused ? std::string(Texts::Get(TXT::PAYOUT_REFUSED))
-                              : Texts::Format(TXT::PAYOUT_DONE, {Grouped(taken[0]), Grouped(taken[1])}));
+                              : Texts::Format(TXT::PAYOUT_DONE, {Texts::Grouped(taken[0]), Texts::Grouped(taken[1])}));
     SetState(STATE::MENU);
 }
 
@@ -268,8 +262,8 @@ void Menu::RefreshPayOut() {
     const ReelManage* game = Define::GetGame();
     const std::int64_t credit = game != nullptr ? game->m_Prob.m_nCredit : 0;
     const std::int64_t gift = game != nullptr ? game->m_Prob.m_Info.m_nGift : 0;
-    if (m_strPayCredit != nullptr) m_strPayCredit->SetText(Grouped(credit));
-    if (m_strPayGift != nullptr) m_strPayGift->SetText(Grouped(gift));
+    if (m_strPayCredit != nullptr) m_strPayCredit->SetText(Texts::Grouped(credit));
+    if (m_strPayGift != nullptr) m_strPayGift->SetText(Texts::Grouped(gift));
 }
 
 void Menu::OnCode(int type) {

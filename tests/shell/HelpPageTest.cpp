@@ -78,7 +78,9 @@ TEST_F(HelpPageTest, EveryNumberOnThePaytableIsWhatTheReelsPay) {
             EXPECT_EQ(shown, paid);
             ++checked;
         }
-        if (middle == 0) EXPECT_EQ(paidMiddle + paidTop + paidBottom, 0);
+        if (middle == 0) {
+            EXPECT_EQ(paidMiddle + paidTop + paidBottom, 0);
+        }
     };
     for (int s = 0; s < Define::REEL_SYMBOL_COUNT; ++s) {
         check(page->m_strFour[static_cast<std::size_t>(s)], s, 4);
