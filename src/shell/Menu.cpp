@@ -216,11 +216,14 @@ void Menu::RunMenu(int type) {
         case 5:
         case 6:
             if (game == nullptr) break;
-            if (game->m_Prob.m_nCredit != 0 || game->m_Prob.m_Info.m_nGift != 0) {
-                CabinetHint::Show(std::string(Texts::Get(TXT::HINT_BET)));
-                break;
+            {
+                // The game changes the bet only on an empty machine; a refusal says why.
+                static constexpr std::array<int, 4> BETS = {50, 100, 200, 300};
+                const bool moneyIn = game->m_Prob.m_nCredit != 0 || game->m_Prob.m_Info.m_nGift != 0;
+                CallGame(*game, type);
+                if (moneyIn || game->m_Prob.m_Info.m_nBet != BETS[static_cast<std::size_t>(type - 3)])
+                    CabinetHint::Show(std::string(Texts::Get(TXT::HINT_BET)));
             }
-            CallGame(*game, type);
             break;
         case 7: GetEngine().MoveToBackground(); break;
         case 8: SetState(STATE::SOUND); break;
