@@ -100,6 +100,7 @@ void HistoryPage::ShowPage(int page) {
         if (obj != nullptr) obj->SetActive(page == 0);
     if (m_sprPanel != nullptr) m_sprPanel->SetEnabled(page == 0);
     if (m_objRecent != nullptr) m_objRecent->SetActive(page == 1);
+    if (m_objClear != nullptr) m_objClear->SetActive(page == 0);
     m_nSheet = 0;
     if (page == 1) Refresh();
 }
@@ -203,6 +204,7 @@ void BuildHistoryPage(Scene& scene, SceneParts& parts) {
 
     GameObject& recent = scene.CreateObject("Recent", &account);
     page.m_objRecent = &recent;
+    page.m_objClear = &parts.Get("Menu/Account/Clear");
     parts.Add("Menu/Account/Recent", recent);
     Art(recent, res, "Menu/panel_tall", PANEL_ORDER);
 

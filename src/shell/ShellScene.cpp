@@ -4,9 +4,11 @@
 
 #include "platform/Button.h"
 #include "platform/ClipRect.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/InputField.h"
 #include "platform/Label.h"
+#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/SceneTable.h"
 #include "platform/SpriteRenderer.h"
@@ -19,6 +21,7 @@
 #include "shell/Main.h"
 #include "shell/Menu.h"
 #include "shell/ShellRows.h"
+#include "shell/SoundSwitch.h"
 
 namespace coral {
 
@@ -51,6 +54,7 @@ constexpr ObjectRow SHELL_ROWS[] = {
     Node("Log/Window", "Log"),
     Node("Log/Text", "Log/Window", {-350.0F, 430.0F}),
     Ui("MenuButton", "", {290.0F, -600.0F}, "UI/btn_menu", 0),
+    Ui("SoundButton", "", {236.0F, 282.0F}, "UI/btn_sound", 0),
 
     Node("Menu", ""),
     // The main menu.
@@ -303,6 +307,16 @@ void BuildShellPart(Scene& scene, SceneParts& parts) {
     menu.m_strVolume = &field;
 
     parts.Get("MenuButton").AddComponent<Button>([target](int v) { target->OnMenu(v); }, 0).SetSize(Vec2{150.0F, 104.0F});
+
+    GameObject& soundButton = parts.Get("SoundButton");
+    auto& sound = soundButton.AddComponent<SoundSwitch>();
+    // Right after the sound manager has started, so the saved choice reaches it before
+    // anything plays.
+    sound.SetExecutionOrder(-89);
+    sound.m_sprButton = soundButton.GetComponent<SpriteRenderer>();
+    sound.m_spOn = scene.GetEngine().GetResources().LoadSprite("UI/btn_sound");
+    sound.m_spOff = scene.GetEngine().GetResources().LoadSprite("UI/btn_mute");
+    soundButton.AddComponent<Button>([&sound](int) { sound.Toggle(); }, 0).SetSize(Vec2{88.0F, 88.0F});
 
     BuildHistoryPage(scene, parts);
     BuildHelpPage(scene, parts);
