@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "CabinetFixture.h"
+#include "reels/CabinetHint.h"
+#include "rules/Texts.h"
 
 namespace coral::test {
 namespace {
@@ -126,10 +128,14 @@ TEST(FaultPayOut, APayOutThatCannotBeRecordedIsRefused) {
     ops.bOn = true;
     c.menu->OnMenu(0);
     c.menu->OnMenu(2);
+    c.menu->OnPayOut(0);
     EXPECT_EQ(c.game->m_Prob.m_nCredit, 7);
     EXPECT_EQ(c.Gift(), 1500);
     EXPECT_EQ(c.Books().m_nInfo3, 0);
     EXPECT_NE(Main::LogText().find("pay out refused"), std::string::npos);
+    // The cabinet says so too, and the confirmation goes back to the menu.
+    EXPECT_EQ(CabinetHint::g_Hint->Text(), std::string(Texts::Get(TXT::PAYOUT_REFUSED)));
+    EXPECT_EQ(c.menu->m_State, Menu::STATE::MENU);
 }
 
 }  // namespace
