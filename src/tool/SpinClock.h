@@ -8,6 +8,8 @@
 #include <map>
 #include <tuple>
 
+#include "rules/LineEval.h"
+
 namespace coral {
 
 // What the player sees of one spin, as far as it takes time.
@@ -19,6 +21,11 @@ struct SpinShape {
     int celebration = -1;          // the celebration the final layout plays, -1 none
 
     auto Key() const { return std::tuple(firstStop, firstStopCelebration, submarine, points, celebration); }
+
+    // The spin that stops first on `first` and ends on `final`, the thunder striking reel
+    // `thunder` or the missiles reel `submarine` in between (-1: neither), its pays halved
+    // when `half`: what the spin controller makes of it.
+    static SpinShape Of(const Layout& final, const Layout& first, int thunder, int submarine, bool half);
 };
 
 class SpinClock {
