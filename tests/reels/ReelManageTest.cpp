@@ -133,7 +133,9 @@ TEST_F(ReelManageTest, EverySpinLastsTheFramesItsWaitsAreWritten) {
         EXPECT_EQ(Path(), c.points == 0 ? (std::vector<S>{S::START, S::ROLLING, S::STOP, S::END, S::IDLE})
                                         : (std::vector<S>{S::START, S::ROLLING, S::STOP, S::REWARD, S::CALC, S::END, S::IDLE}));
         EXPECT_EQ(EnteredIn(S::IDLE) - EnteredIn(S::START) + 1, c.total);
-        if (c.hold > 0) EXPECT_EQ(EnteredIn(S::CALC) - EnteredIn(S::REWARD), c.hold);
+        if (c.hold > 0) {
+            EXPECT_EQ(EnteredIn(S::CALC) - EnteredIn(S::REWARD), c.hold);
+        }
         EXPECT_EQ(EnteredIn(S::IDLE) - EnteredIn(S::END), 30);
     }
 }
