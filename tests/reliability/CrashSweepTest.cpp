@@ -211,10 +211,11 @@ TEST_F(CrashSweepTest, AStopBeforeAnySystemCallOfAnySaveLosesNothingAndMakesNoth
     std::cout << "[ sweep    ] " << points.size() << " stops, " << distinct.size() << " distinct, "
               << stats.spins << " spins, " << stats.thunder_respins << " thunder, " << stats.submarine_respins
               << " submarine\n";
-    // The sample: the first steps (the start and the insertion), then an even spread.
-    const std::size_t every = All() ? 1 : std::max<std::size_t>(1, distinct.size() / 24);
+    // The sample: the first steps (the start's payment, the table, the insertion), an even
+    // spread over the play, and every step of the end (pay-outs, the bet change, the half spins).
+    const std::size_t every = All() ? 1 : std::max<std::size_t>(1, distinct.size() / 20);
     for (std::size_t i = 0; i < distinct.size(); ++i) {
-        if (i >= 6 && i % every != 0 && i + 1 != distinct.size()) continue;
+        if (i >= 8 && i + 24 < distinct.size() && i % every != 0) continue;
         CheckStart(distinct[i]->files, distinct[i]->shown, "stopped before " + distinct[i]->what + " (stop " + std::to_string(i) + ")");
         if (HasFailure()) {
             for (const auto& [name, text] : distinct[i]->files) std::cout << "--- " << name << "\n" << text.substr(0, 600) << "\n";
