@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "rules/LineEval.h"
 
@@ -47,6 +48,9 @@ private:
 
     double m_fFps;
     float m_fDt;
+    // Plain spins (no strike, no missiles, no celebration) by their pay in steps of 50: nearly
+    // every spin, looked up without the map. -1: not played yet.
+    std::vector<std::int64_t> m_vecPlain;
     std::map<decltype(SpinShape{}.Key()), std::int64_t> m_Known;
 };
 
