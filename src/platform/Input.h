@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -18,6 +19,14 @@ enum class Key : std::uint8_t {
     Count
 };
 
+// What a text field is to do, in the order the player did it: typing, Backspace (every press
+// and every repeat of a held key), or select-all (Ctrl+A).
+struct TextEdit {
+    enum class Kind : std::uint8_t { Text, Backspace, SelectAll };
+    Kind eKind = Kind::Text;
+    std::string strText;  // Text
+};
+
 class Input {
 public:
     bool GetKeyDown(Key k) const { return m_Down.test(Index(k)); }  // went down this frame
@@ -30,14 +39,18 @@ public:
     bool PointerPressed() const { return m_bPressed; }    // went down this frame
     bool PointerReleased() const { return m_bReleased; }  // went up this frame
     const std::string& TypedText() const { return m_strTyped; }  // UTF-8 typed this frame
+    const std::vector<TextEdit>& TextEdits() const { return m_listEdits; }  // this frame's, in order
 
     // Fed by the back ends (and tests).
     void PressKey(Key k);
     void ReleaseKey(Key k);
+    // The system's repeat of a held key: no new press, but a held Backspace goes on deleting.
+    void RepeatKey(Key k);
+    void SelectAll() { m_listEdits.push_back({TextEdit::Kind::SelectAll, {}}); }
     void PointerDown(Vec2 logical);
     void PointerMove(Vec2 logical) { m_vecPointer = logical; }
     void PointerUp(Vec2 logical);
-    void AddText(const std::string& utf8) { m_strTyped += utf8; }
+    void AddText(const std::string& utf8);
     // Forgets what happened "this frame"; called after every frame.
     void EndFrame();
 
@@ -51,6 +64,7 @@ private:
     bool m_bPressed = false;
     bool m_bReleased = false;
     std::string m_strTyped;
+    std::vector<TextEdit> m_listEdits;
 };
 
 }  // namespace coral

@@ -1,6 +1,7 @@
 #include "reels/ReelScene.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,9 @@ constexpr ObjectRow Row(std::string_view name, std::string_view parent, Vec2 pos
 // Every object of the cabinet. The reels' window sits on the middle row; the reels under it
 // are moved back by as much, so a reel's own coordinates are world coordinates. Symbol
 // objects start on joker art; the reels give each its symbol's controller at set-up.
-// Draw order inside "Default": reel backing, symbols (0..6), bubble, money strip, frame,
-// hold overlays, line and side markers; the thunder strikes over everything on "Reward".
+// Draw order inside "Default": reel backing, symbols (0..6), bubble, frame, hold overlays,
+// line and side markers; the thunder strikes on "Reward". The money strip and its numbers
+// and the win are on "Front": creatures and celebrations pass behind them, never over them.
 constexpr std::array REEL_ROWS = {
     //  name                 parent           position     art                     layer      order shown   clip
     Row("Cabinet",           "",              {0, 0},      "",                     "Default", 0,   SHOWN,  ""),
@@ -90,7 +92,7 @@ constexpr std::array REEL_ROWS = {
     Row("Cabinet/Panel2/Art","Cabinet/Panel2",{0, 0},      "Cabinet/panel_2",      "Default", 0,   SHOWN,  ""),
     Row("Cabinet/Panel3",    "Cabinet",       {0, 455},    "",                     "Default", 0,   HIDDEN, ""),
     Row("Cabinet/Panel3/Art","Cabinet/Panel3",{0, 0},      "Cabinet/panel_3",      "Default", 0,   SHOWN,  ""),
-    Row("Cabinet/MoneyStrip","Cabinet",       {0, -105},   "Cabinet/money_strip",  "Default", -5,  SHOWN,  ""),
+    Row("Cabinet/MoneyStrip","Cabinet",       {0, -105},   "Cabinet/money_strip",  "Front",   0,   SHOWN,  ""),
     Row("Cabinet/Bubble",    "Cabinet",       {155, 260},  "Cabinet/bubble",       "Default", 10,  HIDDEN, "Cabinet/bubble"),
     Row("Num",               "",              {0, 0},      "",                     "Default", 0,   SHOWN,  ""),
     Row("Num/Credit",        "Num",           {-240, -112},"",                     "Default", 0,   SHOWN,  ""),
@@ -157,6 +159,12 @@ void BuildReelPart(Scene& scene, SceneParts& parts) {
         const auto u = static_cast<std::size_t>(s);
         game.m_aniNormal[u] = res.LoadController("Reel/normal_" + std::to_string(s));
         game.m_aniBingo[u] = res.LoadController("Reel/bingo_" + std::to_string(s));
+        // A win animation without the state the highlight plays is said once, by its file,
+        // and the cell keeps its resting animation instead.
+        if (game.m_aniBingo[u] && game.m_aniBingo[u]->FindState("PLAY") < 0) {
+            std::fprintf(stderr, "Reel/bingo_%d.json has no \"PLAY\" state: symbol %d wins without its animation\n", s, s);
+            game.m_aniBingo[u] = nullptr;
+        }
     }
     for (int k = 0; k < Define::REEL_COUNT; ++k) {
         const auto u = static_cast<std::size_t>(k);

@@ -65,6 +65,7 @@ void HistoryPage::ShowPage(int page) {
     for (GameObject* obj : m_objTotals)
         if (obj != nullptr) obj->SetActive(page == 0);
     if (m_objRecent != nullptr) m_objRecent->SetActive(page == 1);
+    if (m_objClear != nullptr) m_objClear->SetActive(page == 0);
     if (m_strTitle != nullptr) m_strTitle->SetText(page == 0 ? TOTALS_TITLE : RECENT_TITLE);
     if (m_strButton != nullptr) m_strButton->SetText(page == 0 ? TO_RECENT : TO_TOTALS);
     if (page == 1) Refresh();
@@ -143,6 +144,7 @@ void BuildHistoryPage(Scene& scene, SceneParts& parts) {
 
     GameObject& recent = scene.CreateObject("Recent", &account);
     page.m_objRecent = &recent;
+    page.m_objClear = &parts.Get("Menu/Account/Clear");
     parts.Add("Menu/Account/Recent", recent);
     for (int i = 0; i < HistoryPage::ROWS; ++i) {
         HistoryPage::Row& row = page.m_Rows[static_cast<std::size_t>(i)];

@@ -45,6 +45,8 @@ public:
     static std::string HandText(std::int32_t type);
 
     GameObject* m_objAccount = nullptr;   // the history panel
+    // The totals' clear button: it is there only while the totals are.
+    GameObject* m_objClear = nullptr;
     GameObject* m_objRecent = nullptr;    // this page
     std::array<GameObject*, 8> m_objTotals{};  // the totals' names and values
     Label* m_strTitle = nullptr;

@@ -3,14 +3,23 @@
 // accounting books.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <cmath>
+#include <functional>
+#include <vector>
+#include <thread>
+#include <unistd.h>
 
 #include "app/GameSession.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
+#include "platform/Scene.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "reels/ReelLine.h"
 #include "reels/ReelManage.h"
@@ -19,6 +28,9 @@
 #include "shell/GameScene.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
+#include "shell/SoundSwitch.h"
+#include "platform/SoftMixer.h"
+#include "reward/SoundManage.h"
 
 namespace coral {
 namespace {
@@ -28,15 +40,23 @@ namespace fs = std::filesystem;
 class GameSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Dir = fs::temp_directory_path() / ("coral_session_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a '/': the folder is named flat, so that removing
+        // it leaves nothing behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_Dir = fs::temp_directory_path() / (Prefix() + name);
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir);
         AssetFolder::SetGlobalRoot(TEST_ASSET_DIR);
         DataFolder::SetGlobalRoot(m_Dir);
         Main::SetLogging(true);
     }
-    void TearDown() override { fs::remove_all(m_Dir); }
+    void TearDown() override {
+        fs::remove_all(m_Dir);
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+            EXPECT_NE(entry.path().filename().string().rfind(Prefix(), 0), 0U) << "left behind: " << entry.path();
+    }
+    static std::string Prefix() { return "coral_session_" + std::to_string(::getpid()) + "_"; }
 
     fs::path m_Dir;
 };
@@ -131,6 +151,48 @@ INSTANTIATE_TEST_SUITE_P(Tables, SessionMoney,
                              return "table" + std::to_string(param.param.table) + "_bet" + std::to_string(param.param.bet);
                          });
 
+// Spends a frame's time sleeping, or busy.
+class Spender : public Component {
+public:
+    explicit Spender(bool busy) : m_bBusy(busy) {}
+
+protected:
+    void Update(float /*dt*/) override {
+        if (!m_bBusy) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return;
+        }
+        // 0.1 s of this thread's own CPU time, however busy the machine is.
+        const std::clock_t until = std::clock() + CLOCKS_PER_SEC / 10;
+        while (std::clock() < until) {
+        }
+    }
+
+private:
+    bool m_bBusy;
+};
+
+// The summary's CPU time is what the processor spent, not how long frames took to come.
+TEST(GameSessionCpu, CpuSecondsCountWorkNotWaiting) {
+    for (const bool busy : {false, true}) {
+        HeadlessBackend backend(1.0F / 60.0F);
+        Engine engine(backend);
+        engine.RegisterScene("Spend", [busy](Scene& scene, SceneLoadSteps&) {
+            scene.CreateObject("spender").AddComponent<Spender>(busy);
+        });
+        GameSession session(engine, {});
+        ASSERT_TRUE(session.Load("Spend"));
+        const double before = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+        for (int i = 0; i < 4; ++i) session.Frame(1.0F / 60.0F);
+        const double spent = session.Summary()["cpu_seconds"].get<double>() - before;
+        if (busy) {
+            EXPECT_GT(spent, 0.3) << "four busy frames of 0.1 s";
+        } else {
+            EXPECT_LT(spent, 0.2) << "four frames asleep for 0.1 s each";
+        }
+    }
+}
+
 TEST_F(GameSessionTest, SameSeedAndInputSameSessionAndSameSaves) {
     // A player's taps on the insert and start buttons, a stop with the space bar, and a start
     // again: layout pixels of the portrait screen, from its top left.
@@ -202,6 +264,85 @@ TEST_F(GameSessionTest, WithoutAnyArtTheMachineStillPlaysAndPays) {
     EXPECT_EQ(s["errors"], 0) << s.dump();
     EXPECT_GT(s["spins"].get<int>(), 100);
     EXPECT_EQ(s["gift_growth"], s["points_paid"]);
+}
+
+// What the sound card hears of a seeded session, rendered headless: never full scale; the
+// operator's volume scales all of it, the player's mute silences all of it, and the mute is
+// still on at the next start.
+struct Heard {
+    std::vector<std::int16_t> pcm;
+    int peak = 0;
+    int peakAfterSetUp = 0;  // from a twentieth of a second after the set-up on
+};
+
+Heard Listen(std::uint64_t seed, double seconds, const std::function<void()>& setUp) {
+    constexpr int RATE = 22050;
+    RandomSource::Global().Reseed(seed);
+    HeadlessBackend backend(1.0F / 60.0F);
+    SoftMixer mixer(RATE, 1);
+    backend.SetAudio(&mixer);
+    Heard heard;
+    std::size_t setAt = 0;
+    {
+        Engine engine(backend);
+        RegisterGameScenes(engine);
+        SessionOptions options;
+        options.nInsert = 1;
+        options.bAuto = true;
+        GameSession session(engine, options);
+        EXPECT_TRUE(session.Load("Main"));
+        bool set = false;
+        double owed = 0.0;
+        std::vector<std::int16_t> block;
+        while (engine.UnscaledTime() < seconds) {
+            session.Frame(1.0F / 60.0F);
+            if (!set && SoundManage::g_Sound != nullptr && Define::GetMenu() != nullptr) {
+                setUp();
+                set = true;
+                setAt = heard.pcm.size() + RATE / 20;
+            }
+            owed += RATE / 60.0;
+            const auto frames = static_cast<std::size_t>(owed);
+            owed -= static_cast<double>(frames);
+            block.resize(frames);
+            mixer.Render(block.data(), frames);
+            heard.pcm.insert(heard.pcm.end(), block.begin(), block.end());
+        }
+    }
+    for (std::size_t i = 0; i < heard.pcm.size(); ++i) {
+        const int v = std::abs(static_cast<int>(heard.pcm[i]));
+        heard.peak = std::max(heard.peak, v);
+        if (i >= setAt) heard.peakAfterSetUp = std::max(heard.peakAfterSetUp, v);
+    }
+    return heard;
+}
+
+double Rms(const std::vector<std::int16_t>& pcm) {
+    double sum = 0.0;
+    for (std::int16_t v : pcm) sum += static_cast<double>(v) * v;
+    return pcm.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(pcm.size()));
+}
+
+TEST_F(GameSessionTest, TheMixNeverReachesFullScaleTheVolumeScalesItAndMuteSilencesIt) {
+    constexpr double SECONDS = 30.0;
+    const Heard full = Listen(3, SECONDS, [] {});
+    const Heard half = Listen(3, SECONDS, [] { Define::GetMenu()->SetVolume(50); });
+    ASSERT_EQ(full.pcm.size(), half.pcm.size());
+    EXPECT_GT(full.peak, 3000);  // there was something to hear: music, reels, wins
+    EXPECT_LT(full.peak, 32767);
+    EXPECT_NEAR(Rms(half.pcm) / Rms(full.pcm), 0.5, 0.05);
+    // The volume is the operator's setting: it is in menu.json for the next start.
+    std::ifstream menu(m_Dir / "menu.json");
+    const std::string saved((std::istreambuf_iterator<char>(menu)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("\"m_nVolume\":50"), std::string::npos);
+
+    const Heard muted = Listen(3, SECONDS, [] {
+        Define::GetGame()->GetScene().Find("SoundButton")->GetComponent<SoundSwitch>()->Toggle();
+    });
+    EXPECT_EQ(muted.peakAfterSetUp, 0);
+    // The next start is muted from its first sound on.
+    const Heard later = Listen(4, 5.0, [] {});
+    EXPECT_EQ(later.peak, 0);
 }
 
 }  // namespace

@@ -86,6 +86,30 @@ TEST_F(HistoryPageTest, ThePageButtonShowsTheLastTenSpinsNewestFirst) {
     EXPECT_FALSE(page->m_objRecent->ActiveInHierarchy());
 }
 
+// The clear button sits under the totals: on the page of recent games it is not there to be
+// pressed, and the totals it would clear stay.
+TEST_F(HistoryPageTest, TheClearActsOnlyWhereTheTotalsAreShown) {
+    auto tapClear = [&] {
+        const Vec2 at{384.0F - 125.0F, 640.0F + 232.0F};  // the button's place, in layout pixels
+        cabinet->engine.GetInput().PointerDown(at);
+        cabinet->Tick();
+        cabinet->engine.GetInput().PointerUp(at);
+        cabinet->Tick();
+    };
+    const Menu::MenuData before = cabinet->menu->m_Data;
+    ASSERT_GT(before.m_nInfo2, 0);
+    Open();
+    PressPage();
+    ASSERT_EQ(page->Page(), 1);
+    for (int i = 0; i < 3; ++i) tapClear();
+    EXPECT_EQ(cabinet->menu->m_Data.m_nInfo2, before.m_nInfo2) << "cleared from the page of recent games";
+    EXPECT_EQ(cabinet->menu->m_nDeleteCount, 0);
+    PressPage();
+    ASSERT_EQ(page->Page(), 0);
+    for (int i = 0; i < 3; ++i) tapClear();
+    EXPECT_EQ(cabinet->menu->m_Data.m_nInfo2, 0) << "the same taps on the totals clear them";
+}
+
 TEST_F(HistoryPageTest, ASpinEndedWhileThePageIsOpenJoinsItAtTheTop) {
     Open();
     PressPage();

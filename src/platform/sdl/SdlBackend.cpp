@@ -1,10 +1,13 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -122,7 +125,44 @@ bool AskedFor(const char* driver) {
     }
     return false;
 }
+
+// The name OpenGL gives the renderer SDL has just made current, or "" for a renderer that is
+// not OpenGL. Mesa's llvmpipe, softpipe and swrast, and their kin, draw on the processor:
+// there SDL's renderer costs far more memory and time than our own canvas for the same frame.
+std::string SoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr || SDL_strncasecmp(info.name, "opengl", 6) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto* getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return {};
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(GL_RENDERER_NAME));
+    if (name == nullptr) return {};
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software", "lavapipe", "swiftshader"})
+        if (lower.find(soft) != std::string::npos) return name;
+    return {};
+}
+
+// SDL's own software renderer on the window, which the canvas draws beside.
+SDL_Renderer* WindowSoftwareRenderer(SDL_Window* window) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name != nullptr && SDL_strcasecmp(info.name, "software") == 0)
+            return SDL_CreateRenderer(window, i, 0);
+    }
+    return nullptr;
+}
 }  // namespace
+
+void SdlBackend::PreferDummyDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+bool SdlBackend::DrawsOnCanvas() const { return m_pImpl->pDraw->Canvas(); }
 
 SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : m_pImpl(std::move(impl)) {}
 SdlBackend::~SdlBackend() = default;
@@ -140,8 +180,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
         const char* driver = SDL_GetCurrentVideoDriver();
         if (ShowsNothing(driver) && !AskedFor(driver))
             return fail(std::string("no display: SDL found none and fell back to its \"") + driver +
-                        "\" video driver, where a window shows nothing (set SDL_VIDEODRIVER=" + driver +
-                        " to run there anyway)");
+                        "\" video driver, where a window shows nothing (set SDL_VIDEODRIVER=dummy to run without "
+                        "one, drawn by the game's own canvas)");
     }
     if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     impl->bTtf = true;
@@ -163,6 +203,19 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
         impl->pRenderer = SDL_CreateRenderer(impl->pWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (impl->pRenderer == nullptr) impl->pRenderer = SDL_CreateRenderer(impl->pWindow, -1, 0);
         if (impl->pRenderer == nullptr) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+        if (options.bCanvas) {
+            const std::string gl = SoftwareGl(impl->pRenderer);
+            if (!gl.empty()) {
+                DestroyRenderer(impl->pRenderer);
+                // Else SDL would show the window's pixels through an OpenGL texture, on
+                // that same software OpenGL.
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                impl->pRenderer = WindowSoftwareRenderer(impl->pWindow);
+                if (impl->pRenderer == nullptr) impl->pRenderer = SDL_CreateRenderer(impl->pWindow, -1, 0);
+                if (impl->pRenderer == nullptr) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+                std::fprintf(stderr, "OpenGL here draws in software (%s): the game draws with its own canvas\n", gl.c_str());
+            }
+        }
         SDL_StopTextInput();
         if (options.bAudio) {
             std::string why;
@@ -208,7 +261,13 @@ void SdlBackend::PollEvents(Engine& engine) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING: engine.RequestQuit(); break;
             case SDL_KEYDOWN:
-                if (e.key.repeat == 0) input.PressKey(MapKey(e.key.keysym.sym));
+                if ((e.key.keysym.mod & KMOD_CTRL) != 0 && e.key.keysym.sym == SDLK_a) {
+                    if (e.key.repeat == 0) input.SelectAll();
+                } else if (e.key.repeat == 0) {
+                    input.PressKey(MapKey(e.key.keysym.sym));
+                } else {
+                    input.RepeatKey(MapKey(e.key.keysym.sym));
+                }
                 break;
             case SDL_KEYUP: input.ReleaseKey(MapKey(e.key.keysym.sym)); break;
             case SDL_TEXTINPUT: input.AddText(e.text.text); break;
@@ -254,12 +313,15 @@ float SdlBackend::FrameTime() {
     double dt = static_cast<double>(now - m_pImpl->nLast) / freq;
     // Without a working vsync (a virtual display) the loop would spin; hold it near 60 Hz.
     constexpr double MIN_FRAME = 1.0 / 62.0;
-    if (dt < MIN_FRAME) {
-        SDL_Delay(static_cast<Uint32>((MIN_FRAME - dt) * 1000.0));
+    const double fixed = static_cast<double>(m_pImpl->options.fFixedFrame);
+    const double least = fixed > 0.0 ? fixed : MIN_FRAME;
+    if (dt < least) {
+        SDL_Delay(static_cast<Uint32>((least - dt) * 1000.0));
         now = SDL_GetPerformanceCounter();
         dt = static_cast<double>(now - m_pImpl->nLast) / freq;
     }
     m_pImpl->nLast = now;
+    if (fixed > 0.0) return m_pImpl->options.fFixedFrame;
     return static_cast<float>(std::min(dt, static_cast<double>(m_pImpl->options.fMaxFrame)));
 }
 
@@ -282,7 +344,14 @@ void SdlBackend::Draw(const DrawFrame& frame) {
 
 void SdlBackend::Prepare(std::span<const SpriteUse> uses) { m_pImpl->pDraw->Prepare(uses, m_pImpl->Box()); }
 
-bool SdlBackend::PreparingImages() const { return m_pImpl->pDraw->Preparing(); }
+bool SdlBackend::PreparingImages() const {
+    // Off-screen there is no window to keep moving: the images are waited for at once.
+    if (m_pImpl->options.bOffscreen) {
+        (void)m_pImpl->pDraw->ImagesMade();
+        return false;
+    }
+    return m_pImpl->pDraw->Preparing();
+}
 
 std::size_t SdlBackend::ImagesRasterised() const { return m_pImpl->pDraw->ImagesMade(); }
 

@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
     voices: {},
     nextVoice: 1,
     audio: null,
+    bus: null,
     saving: false,
     saveAgain: false,
     saveFailed: false,
@@ -56,6 +57,15 @@ mergeInto(LibraryManager.library, {
         var Ctor = window.AudioContext || window.webkitAudioContext;
         if (!Ctor) return null;
         CoralWeb.audio = new Ctor();
+        // Every voice goes through one limiter, so sounds piling up never clip the output.
+        var limiter = CoralWeb.audio.createDynamicsCompressor();
+        limiter.threshold.value = -6;
+        limiter.knee.value = 0;
+        limiter.ratio.value = 20;
+        limiter.attack.value = 0.002;
+        limiter.release.value = 0.08;
+        limiter.connect(CoralWeb.audio.destination);
+        CoralWeb.bus = limiter;
         var resume = function () {
           if (CoralWeb.audio.state !== 'running') CoralWeb.audio.resume();
         };
@@ -239,9 +249,15 @@ mergeInto(LibraryManager.library, {
     source.buffer = buffer;
     source.loop = !!loop;
     var gain = ctx.createGain();
-    gain.gain.value = volume;
+    if (loop) {
+      // A loop's first sample is seldom at zero: it comes in from silence.
+      gain.gain.setValueAtTime(0, ctx.currentTime);
+      gain.gain.linearRampToValueAtTime(volume, ctx.currentTime + 0.012);
+    } else {
+      gain.gain.value = volume;
+    }
     source.connect(gain);
-    gain.connect(ctx.destination);
+    gain.connect(CoralWeb.bus || ctx.destination);
     var voice = CoralWeb.nextVoice++;
     CoralWeb.voices[voice] = { source: source, gain: gain };
     source.onended = function () {
@@ -256,17 +272,29 @@ mergeInto(LibraryManager.library, {
   coral_audio_stop: function (voice) {
     var v = CoralWeb.voices[voice];
     if (!v) return;
-    try {
-      v.source.stop();
-    } catch (e) {}
-    v.gain.disconnect();
     delete CoralWeb.voices[voice];
+    // A short fade rather than a cut, which would click; the voice ends when it is silent.
+    var ctx = CoralWeb.audio;
+    var end = ctx.currentTime + 0.03;
+    v.gain.gain.cancelScheduledValues(ctx.currentTime);
+    v.gain.gain.setValueAtTime(v.gain.gain.value, ctx.currentTime);
+    v.gain.gain.linearRampToValueAtTime(0, end);
+    try {
+      v.source.stop(end);
+    } catch (e) {
+      v.gain.disconnect();
+    }
   },
 
   coral_audio_volume__deps: ['$CoralWeb'],
   coral_audio_volume: function (voice, volume) {
     var v = CoralWeb.voices[voice];
-    if (v) v.gain.gain.value = volume;
+    if (!v) return;
+    var ctx = CoralWeb.audio;
+    // A glide, not a step: a step in the level of a sounding wave clicks.
+    v.gain.gain.cancelScheduledValues(ctx.currentTime);
+    v.gain.gain.setValueAtTime(v.gain.gain.value, ctx.currentTime);
+    v.gain.gain.linearRampToValueAtTime(volume, ctx.currentTime + 0.01);
   },
 
   // ---- saves, screen, typing ---------------------------------------------------------
