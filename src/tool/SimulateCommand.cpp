@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <future>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -204,20 +205,26 @@ Report Analyse(const SimulateStats& st, int bet) {
 
 std::vector<BetReturn> EveryBetInGameTime(const ProbManage::ProbInfo& table, std::int64_t spins, std::uint64_t seed,
                                           int threads) {
-    std::vector<BetReturn> out;
+    // The four bets side by side, the threads shared out among them: a short run has too few
+    // streams to keep every thread busy on one bet. Threads do not change a result.
+    const int each = std::max(1, threads / static_cast<int>(std::size(BETS)));
+    std::vector<std::future<BetReturn>> runs;
     for (const int bet : BETS) {
-        SimulateConfig config;
-        config.table = table;
-        config.bet = bet;
-        config.spins = spins;
-        config.seed = seed;
-        config.threads = threads;
-        config.gameTime = true;
-        Simulator sim(config);
-        const SimulateStats st = sim.Run(nullptr);
-        const Report r = Analyse(st, bet);
-        out.push_back({bet, st.spins, r.rtp, r.ciLow, r.ciHigh, r.spinsPerHour, r.hitRate});
+        runs.push_back(std::async(std::launch::async, [&table, spins, seed, each, bet] {
+            SimulateConfig config;
+            config.table = table;
+            config.bet = bet;
+            config.spins = spins;
+            config.seed = seed;
+            config.threads = each;
+            config.gameTime = true;
+            const SimulateStats st = Simulator(config).Run(nullptr);
+            const Report r = Analyse(st, bet);
+            return BetReturn{bet, st.spins, r.rtp, r.ciLow, r.ciHigh, r.spinsPerHour, r.hitRate};
+        }));
     }
+    std::vector<BetReturn> out;
+    for (auto& run : runs) out.push_back(run.get());
     return out;
 }
 
