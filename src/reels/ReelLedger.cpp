@@ -313,9 +313,9 @@ void ReelManage::ResumeSpin(const Ledger::Reels& r) {
     m_nBingoCount = 0;
     m_bBigBingo = false;
     m_nResultPoint = PayNow(m_nReelResult);
-    m_listBeginSeq = {0, 3, 1, 2};
+    m_listBeginSeq.assign(SpinWaits::BEGIN_ORDER.begin(), SpinWaits::BEGIN_ORDER.end());
     SetState(STATE::START);
-    m_fBeginTimer = BEGIN_FIRST;
+    m_dBeginTimer = BEGIN_FIRST;
     m_nChangeEventIndex = r.nEvent;
 }
 
