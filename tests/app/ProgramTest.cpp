@@ -97,6 +97,8 @@ TEST_F(ProgramTest, AScriptedQuitEndsTheRunAndTheNextStartFinishesTheSpin) {
 // reads without end; it is moved aside and the machine starts from its record.
 TEST_F(ProgramTest, APipeOrADeviceInPlaceOfADataFileNeitherHangsNorFillsMemory) {
     ASSERT_EQ(Coral(Headless("--seconds 30 --insert 1 --auto")).code, 0);
+    // What the machine owes: a spin the run left on the reels is the next start's to pay.
+    auto owed = [](const Ledger::State& s) { return std::int64_t{s.nGift} + s.nBingo + (s.stReels ? s.stReels->Pays() : 0); };
     const Ledger::State before = Ledger::Parse(Read(Ledger::LEDGER_FILE));
     for (const char* name : {"info.dat", "menu.json", "credit.dat"}) {
         SCOPED_TRACE(name);
@@ -106,9 +108,9 @@ TEST_F(ProgramTest, APipeOrADeviceInPlaceOfADataFileNeitherHangsNorFillsMemory) 
         fs::create_symlink("/dev/zero", dir / "settings.json");
         const Ran r = Coral(Headless("--seconds 5 --summary -"));
         ASSERT_EQ(r.code, 0) << r.out;
-        const auto summary = nlohmann::json::parse(r.out);
-        EXPECT_EQ(summary["gift"], before.nGift);
-        EXPECT_EQ(summary["credit"], before.nCredit);
+        const Ledger::State after = Ledger::Parse(Read(Ledger::LEDGER_FILE));
+        EXPECT_EQ(owed(after), owed(before));
+        EXPECT_EQ(after.CreditHalves(), before.CreditHalves());
         EXPECT_TRUE(fs::is_regular_file(dir / name));
     }
 }

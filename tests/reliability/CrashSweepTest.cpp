@@ -88,7 +88,11 @@ protected:
                 if (!frame()) return false;
             return true;
         };
-        c.game->m_Prob.SetProbIndex(0, 3);  // the demo table
+        try {
+            c.game->m_Prob.SetProbIndex(0, 3);  // the demo table, as the hidden command sets it
+        } catch (const FileError&) {
+            // A disk that cannot record it: the menu logs it; the next spin's step records it.
+        }
         // A few entries ahead, a low win that comes with thunder and the submarine, and later a
         // big win paid out over many spins.
         ProbManage& prob = c.game->m_Prob;
