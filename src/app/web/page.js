@@ -19,8 +19,40 @@
     if (lines.length > 200) lines.shift();
   }
 
+  // A line over the cabinet while the game cannot save, and the panel shown when another
+  // copy of the game plays (with its one button).
+  var saving = document.getElementById('saving');
+  var live = document.getElementById('live');
+  var liveText = document.getElementById('live-text');
+  var liveButton = document.getElementById('live-button');
+  function panel(text, label, act) {
+    liveText.textContent = text;
+    liveButton.textContent = label;
+    liveButton.onclick = act;
+    live.hidden = false;
+  }
+
   window.coralPage = {
     lines: lines,
+    storage: function (how) {
+      if (how === 'unread') saving.textContent = '저장소를 읽을 수 없어 지금은 저장하지 않습니다. 읽히는 대로 저장된 게임을 불러옵니다.';
+      else if (how === 'reloading') saving.textContent = '저장된 게임을 불러옵니다.';
+      saving.hidden = how === 'read';
+    },
+    elsewhere: function (takeOver) {
+      loading.className = 'done';
+      panel('게임이 다른 창에서 열려 있습니다.', '여기서 하기', function () {
+        live.hidden = true;
+        loading.className = '';
+        takeOver();
+      });
+    },
+    handedOver: function () {
+      running = false;
+      panel('게임을 다른 창에서 이어 합니다.', '여기서 다시 하기', function () {
+        window.location.reload();
+      });
+    },
     started: function () {
       running = true;
       loading.className = 'done';
@@ -36,7 +68,8 @@
     },
   };
 
-  // ?seed=N replays a session; anything else in the address is ignored.
+  // ?seed=N draws the spins from that seed (the browser's frame times still drive the game,
+  // so it does not replay a session); anything else in the address is ignored.
   var args = [];
   var seed = new URLSearchParams(window.location.search).get('seed');
   if (seed !== null && /^[0-9]{1,19}$/.test(seed)) args = ['--seed', seed];

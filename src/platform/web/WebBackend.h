@@ -31,6 +31,7 @@ public:
 // transaction, so a reload or a closed tab finds the old save or the new one whole.
 class WebSaveOps : public FileOps {
 public:
+    bool Rename(const std::string& from, const std::string& to) override;
     bool SyncDir(const std::string& dir) override;
 };
 
@@ -68,6 +69,8 @@ public:
     void QueueText(const std::string& utf8);
     void ContextLost();
     void ContextRestored();
+    // The page was hidden (no frames ran) and is shown again: the next frame is timed from now.
+    void PageShown();
 
     bool ContextIsLost() const;
     std::uint64_t FramesDrawn() const;
