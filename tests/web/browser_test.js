@@ -15,7 +15,7 @@
 //     files that changed;
 //   an update: a new build under a server that sends no Cache-Control runs the new files.
 // Screenshots of both viewports go to --out; the state is read from the page, not the picture.
-//   node browser_test.js --site DIR --out DIR [--chromium PATH] [--only NAME,NAME]
+//   node browser_test.js --site DIR --out DIR [--chromium PATH] [--source DIR] [--only NAME,NAME]
 // Exit 77 (skipped) when Chromium or puppeteer-core is missing.
 'use strict';
 const fs = require('fs');
@@ -29,6 +29,8 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replac
 const site = path.resolve(args.site || '');
 const out = path.resolve(args.out || '.');
 const chromium = args.chromium || '/usr/bin/chromium';
+// The sources the site was built from (the update visit stamps its worker again).
+const source = path.resolve(args.source || path.join(__dirname, '../..'));
 
 function skip(why) {
   console.log('SKIP: ' + why);
@@ -82,6 +84,7 @@ function serve(root = site, headers = { 'Cache-Control': 'no-cache' }) {
       res.end();
       return;
     }
+    if (process.env.CORAL_TEST_LOG) console.log('GET ' + name + ' ' + (req.headers['cache-control'] || '') + ' ' + (req.headers['service-worker'] || ''));
     res.writeHead(200, Object.assign({ 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' }, headers));
     fs.createReadStream(file).pipe(res);
   });
@@ -185,7 +188,8 @@ async function phone(base) {
     log(`phone: the cabinet is up ${((Date.now() - t0) / 1000).toFixed(1)} s after opening the page`);
     expect(s.audio !== 'running', `sound runs before any tap: ${s.audio}`);
     expect(s.accounting.credit_in === 0, `a new machine has no credit in: ${books(s)}`);
-    const waiting = s.voices.waiting;
+    const voices = (x) => x.voices || { waiting: 0, sounding: 0 };
+    const waiting = voices(s).waiting;
 
     await tap(page, INSERT, true);
     s = await waitFor('credit in after one tap', async () => ((x) => (x.accounting.credit_in > 0 ? x : null))(await state(page)), 15);
@@ -194,7 +198,7 @@ async function phone(base) {
     expect(s.accounting.credit_in === 100, `one tap inserts once: credit in ${s.accounting.credit_in}`);
     s = await waitFor('sound running after the first tap', async () => ((x) => (x.audio === 'running' ? x : null))(await state(page)), 10);
     // What the game asked to sound before the tap sounds now, from where it would be.
-    expect(s.voices.waiting === 0 && s.voices.sounding >= waiting, `voices waiting before the tap ${waiting}, after it ${JSON.stringify(s.voices)}`);
+    expect(voices(s).waiting === 0 && voices(s).sounding >= waiting, `voices waiting before the tap ${waiting}, after it ${JSON.stringify(s.voices)}`);
     log(`phone: one tap inserted 100, and sound runs (${waiting} voices had waited for it)`);
 
     // Five taps that land before one frame are five insertions; an insert and a start in one
@@ -538,7 +542,7 @@ async function update() {
   const { browser } = await launch('update');
   const lines = [];
   try {
-    const page = await browser.newPage();
+    let page = await browser.newPage();
     watch(page, lines);
     await page.goto(base + '/index.html');
     await waitFor('the offline worker of the first build', () => page.evaluate(async () => {
@@ -550,15 +554,22 @@ async function update() {
     // The next build: one file changed, the worker stamped again by the build's own step.
     fs.appendFileSync(path.join(copy, 'page.js'), "\nwindow.coralTestBuild = 'second';\n");
     const { execFileSync } = require('child_process');
-    execFileSync('cmake', ['-DSITE=' + copy, '-DTEMPLATE=' + path.join(__dirname, '../../src/app/web/sw.js'), '-P',
-      path.join(__dirname, '../../src/app/web/StampWorker.cmake')]);
-    await page.reload();
+    execFileSync('cmake', ['-DSITE=' + copy, '-DTEMPLATE=' + path.join(source, 'src/app/web/sw.js'), '-P',
+      path.join(source, 'src/app/web/StampWorker.cmake')]);
+    // Visits, as a player comes back (a reload, or the same address again, would ask past the
+    // HTTP cache by itself).
+    await page.close();
+    page = await browser.newPage();
+    watch(page, lines);
+    await page.goto(base + '/index.html');
     await waitFor('the second build\'s cache in place of the first', () => page.evaluate(async (first) => {
       const keys = (await caches.keys()).join();
       const r = await navigator.serviceWorker.getRegistration();
       return keys !== first && keys.indexOf(',') < 0 && !!(r && r.active && !r.installing && !r.waiting);
     }, firstCache), 60);
-    await page.reload();
+    await page.close();
+    page = await browser.newPage();
+    await page.goto(base + '/index.html');
     await waitFor('the page of the second build', () => page.evaluate(() => window.coralTestBuild === 'second'), 20).catch(() => {
       throw new Failure('the new build\'s worker runs the old page.js');
     });
