@@ -17,9 +17,12 @@
 #include "app/GameSession.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
+#include "platform/Host.h"
 #include "platform/Random.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "reels/Ledger.h"
 #include "shell/GameScene.h"
 
 namespace {
@@ -109,6 +112,26 @@ std::vector<coral::Moment> ParseMoments(const Options& opt) {
     return moments;
 }
 
+// One game per data folder: a second one says so and leaves the folder as it is.
+std::unique_ptr<coral::FolderLock> LockDataFolder() {
+    std::string error;
+    auto lock = coral::FolderLock::Take(coral::DataFolder::Global().Root(), &error);
+    if (!lock) std::fprintf(stderr, "coral: %s\n", error.c_str());
+    return lock;
+}
+
+// A quit ends the process at once (the ledger is on disk by then): the summary asked for is
+// written on the way out.
+void SayTheSummaryOnQuit(const coral::GameSession& session, const Options& opt) {
+    if (opt.strSummary.empty()) return;
+    coral::Host::SetLastWords([&session, &opt] {
+        nlohmann::json summary = session.Summary();
+        summary["seed"] = opt.nSeed ? nlohmann::json(*opt.nSeed) : nlohmann::json();
+        summary["quit"] = true;
+        WriteSummary(summary, opt.strSummary);
+    });
+}
+
 int RunGame(const Options& opt) {
     if (!opt.strAssets.empty()) coral::AssetFolder::SetGlobalRoot(opt.strAssets);
     if (opt.nSeed) coral::RandomSource::Global().Reseed(*opt.nSeed);
@@ -116,14 +139,21 @@ int RunGame(const Options& opt) {
     const std::vector<coral::Shot> shots = ParseShots(opt);
     const std::vector<coral::Moment> moments = ParseMoments(opt);
     const bool offscreen = !shots.empty() || !moments.empty();
+    // The ledger is written on a thread of its own: the frame that starts a spin never waits
+    // on the disk.
+    coral::Ledger::SetDefaultWriterThread(true);
 
     if (opt.bHeadless) {
+        const auto lock = LockDataFolder();
+        if (!lock) return 3;
         coral::HeadlessBackend backend(static_cast<float>(1.0 / opt.dFps));
         coral::Engine engine(backend);
         RegisterScenes(engine);
         coral::GameSession session(engine, opt.session);
         if (!session.Load(opt.strScene)) return 2;
+        SayTheSummaryOnQuit(session, opt);
         session.RunHeadless(opt.dSeconds);
+        coral::Host::SetLastWords({});
         nlohmann::json summary = session.Summary();
         summary["seed"] = opt.nSeed ? nlohmann::json(*opt.nSeed) : nlohmann::json();
         return WriteSummary(summary, opt.strSummary) ? 0 : 1;
@@ -141,12 +171,15 @@ int RunGame(const Options& opt) {
     }
     if (opt.strDataDir.empty())
         if (auto pref = coral::SdlBackend::PrefPath()) coral::DataFolder::SetGlobalRoot(*pref);
+    const auto lock = LockDataFolder();
+    if (!lock) return 3;
     int code = 0;
     {
         coral::Engine engine(*backend);  // goes before the back end: its textures are the renderer's
         RegisterScenes(engine);
         coral::GameSession session(engine, opt.session);
         if (!session.Load(opt.strScene)) return 2;
+        SayTheSummaryOnQuit(session, opt);
         if (offscreen) {
             // Off-screen: a fixed frame time, so a moment of game time is the same frame every run.
             const double until = moments.empty() ? -1.0 : opt.dSeconds;
@@ -157,6 +190,7 @@ int RunGame(const Options& opt) {
         } else {
             session.RunWindow(opt.dSeconds);
         }
+        coral::Host::SetLastWords({});
         if (!opt.strSummary.empty() || (!offscreen && opt.dSeconds >= 0.0)) {
             nlohmann::json summary = session.Summary();
             summary["seed"] = opt.nSeed ? nlohmann::json(*opt.nSeed) : nlohmann::json();

@@ -62,6 +62,11 @@ bool DataFolder::Exists(std::string_view name) const {
 }
 
 std::optional<std::string> DataFolder::ReadText(std::string_view name) const {
+    std::error_code ec;
+    const auto status = std::filesystem::status(PathOf(name), ec);
+    if (ec || status.type() != std::filesystem::file_type::regular) return std::nullopt;
+    const auto size = std::filesystem::file_size(PathOf(name), ec);
+    if (ec || size > MAX_READ) return std::nullopt;
     std::ifstream in(PathOf(name), std::ios::binary);
     if (!in) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -85,7 +90,7 @@ std::optional<std::vector<std::string>> DataFolder::ReadLines(std::string_view n
     return lines;
 }
 
-void DataFolder::WriteText(std::string_view name, std::string_view text) {
+void DataFolder::WriteText(std::string_view name, std::string_view text, Durability durability) {
     std::error_code ec;
     std::filesystem::create_directories(m_Root, ec);
     const std::string target = PathOf(name).string();
@@ -101,14 +106,14 @@ void DataFolder::WriteText(std::string_view name, std::string_view text) {
         m_pOps->Close(fd);
         fail("write");
     }
-    if (!m_pOps->Sync(fd)) {
+    if (durability == Durability::Flushed && !m_pOps->Sync(fd)) {
         m_pOps->Close(fd);
         fail("flush");
     }
     if (!m_pOps->Close(fd)) fail("close");
     if (!m_pOps->Rename(temp, target)) fail("rename");
     // The new file is in place; a folder that will not flush only weakens durability.
-    m_pOps->SyncDir(m_Root.string());
+    if (durability == Durability::Flushed) m_pOps->SyncDir(m_Root.string());
 }
 
 namespace {

@@ -33,15 +33,26 @@ public:
     static FileOps& Posix();
 };
 
+// How far a save goes before it returns: Flushed survives a power cut (the file and the
+// folder are flushed to the disk); Replaced is only ever the old file or the new one, for a
+// file that a flushed record elsewhere already holds.
+enum class Durability { Flushed, Replaced };
+
 class DataFolder {
 public:
+    // The largest file a start reads: the game's own files are a few kilobytes, and anything
+    // far larger stands in their place by mistake.
+    static constexpr std::uintmax_t MAX_READ = 1U << 20U;
+
     explicit DataFolder(std::filesystem::path root, FileOps& ops = FileOps::Posix());
 
     const std::filesystem::path& Root() const { return m_Root; }
     std::filesystem::path PathOf(std::string_view name) const { return m_Root / std::string(name); }
 
     bool Exists(std::string_view name) const;
-    // The whole file, or nothing when it is missing or cannot be read.
+    // The whole file, or nothing when it is missing or cannot be read. Only a regular file (a
+    // link to one counts) of at most MAX_READ bytes is read: a pipe or a device in its place is
+    // never opened, so it can neither hang a start nor fill its memory.
     std::optional<std::string> ReadText(std::string_view name) const;
     // The file split at line feeds (a carriage return before one is dropped).
     std::optional<std::vector<std::string>> ReadLines(std::string_view name) const;
@@ -49,7 +60,7 @@ public:
     // Replaces the file so that a crash at any moment leaves the old file or the new one,
     // never a torn mix: temporary file, flush to disk, rename over, flush the folder.
     // Throws FileError naming the file and the step that failed.
-    void WriteText(std::string_view name, std::string_view text);
+    void WriteText(std::string_view name, std::string_view text, Durability durability = Durability::Flushed);
 
     // The system calls its writes are made of: tests put a full disk, a failed rename or a
     // stop of the process at any step of any save in between.

@@ -27,7 +27,17 @@ std::size_t Host::AllocatedBytes() {
 #endif
 }
 
+namespace {
+std::function<void()>& LastWords() {
+    static std::function<void()> words;
+    return words;
+}
+}  // namespace
+
+void Host::SetLastWords(std::function<void()> words) { LastWords() = std::move(words); }
+
 void Host::KillProcess(int code) {
+    if (auto words = std::move(LastWords())) words();
     std::fflush(nullptr);
     std::_Exit(code);
 }

@@ -7,7 +7,7 @@
 #include "preview/Gaori.h"
 #include "reward/SoundManage.h"
 #include "rules/Util.h"
-#include "shell/Main.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -116,12 +116,12 @@ void BGManage::NightFade(float dt) {
 
 void BGManage::ToggleNight(bool night) {
     if (night && m_nNightState == DAY) {
-        Main::Log("밤 변경");
+        LogPanel::Log("밤 변경");
         m_nNightState = TO_NIGHT;
         ++m_nNightCount;
         if (m_FishManage != nullptr) m_FishManage->ToggleEnable(false);
     } else if (!night && m_nNightState == NIGHT_ON) {
-        Main::Log("낮 변경");
+        LogPanel::Log("낮 변경");
         m_nNightState = TO_DAY;
         if (m_FishManage != nullptr) m_FishManage->ToggleEnable(true);
     }

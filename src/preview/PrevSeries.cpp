@@ -5,7 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "reward/SoundManage.h"
-#include "shell/Main.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -23,7 +23,7 @@ void PrevSeries::BeginWave(bool real) {
     if (m_nLastCount > 0) {
         --m_nLastCount;
     } else {
-        Main::Log(m_strBegin);
+        LogPanel::Log(m_strBegin);
         m_nLastCount = DrawFollowUps(real);
         ++m_nSeriesPlayed;
         OnSeriesStart();
@@ -42,7 +42,7 @@ void PrevSeries::ProcEnd() {
 
 void PrevSeries::End() {
     m_bPlay = false;
-    if (m_nLastCount <= 0) Main::Log(m_strEnd);
+    if (m_nLastCount <= 0) LogPanel::Log(m_strEnd);
     ClearWave();
     // A wave's copies are the only users of some of its art once they are gone.
     GetEngine().GetResources().UnloadUnused();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "prob/ProbManage.h"
-#include "shell/Main.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 

@@ -10,7 +10,7 @@
 #include "prob/ProbManage.h"
 #include "rules/Define.h"
 #include "rules/Util.h"
-#include "shell/Main.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -39,13 +39,17 @@ int ProbManage::BetStep() const {
 
 // The entry under the cursor, cursor moved on. When that was the last entry the schedule is
 // rebuilt at once, so the entry is copied out first: its record may be reused by the new one.
-ProbManage::Allot* ProbManage::TakeEntry() {
+// `record` gets the entry's index in the store, or -1 for the copy, which is no record: the
+// caller never has to work it out from the pointer, which for the copy points elsewhere.
+ProbManage::Allot* ProbManage::TakeEntry(std::int64_t& record) {
     if (m_nIndex < 0 || m_nIndex >= ScheduleLength()) m_nIndex = 0;
-    Allot* e = &Record(m_nIndex);
+    record = m_listAllot[static_cast<std::size_t>(m_nIndex)];
+    Allot* e = &m_Records[static_cast<std::size_t>(record)];
     ++m_nIndex;
     if (m_nIndex >= ScheduleLength()) {
         m_stResult = *e;
         e = &m_stResult;
+        record = -1;
         ProcNext();
     }
     return e;
@@ -78,9 +82,10 @@ const ProbManage::Allot& ProbManage::GetAllot(int prob, float time, int& count) 
     time -= 6;
 
     Allot* e = nullptr;
+    std::int64_t record = -1;
     for (;;) {
         m_nMoveProb -= 100;
-        e = TakeEntry();
+        e = TakeEntry(record);
         if (e->nPoint > 0 || e->nThunder == 1 || e->nFakePrev > 0) break;
         if (ScheduleLength() == 0) break;  // rebuilt to nothing
         if (m_nMoveProb >= 100) continue;
@@ -91,7 +96,7 @@ const ProbManage::Allot& ProbManage::GetAllot(int prob, float time, int& count) 
     }
 
     if (m_Info.m_nBet == 50 && e->nPoint >= 5000) {
-        if (Main::IsLogging())
+        if (LogPanel::IsLogging())
             LogLine("50bet org point(", e->nPoint, ") allot(", e->nAllot, ") type(", e->nType, ")");
         if (e->nType >= 100) {
             m_stResult = GetCloseLowAllot(e->nPoint / 2);
@@ -99,15 +104,14 @@ const ProbManage::Allot& ProbManage::GetAllot(int prob, float time, int& count) 
         } else if (e->nType >= 1) {
             // The record itself: every slot it stands in pays half from now on. A pool record
             // met again in another slot is the same win, already halved.
-            const auto record = e - m_Records.data();
-            const bool pool = record >= 0 && record < static_cast<std::ptrdiff_t>(m_bHalvedPool.size());
+            const bool pool = record >= 0 && record < static_cast<std::int64_t>(m_bHalvedPool.size());
             if (!pool || !m_bHalvedPool[static_cast<std::size_t>(record)]) e->nPoint /= 2;
             if (pool) m_bHalvedPool[static_cast<std::size_t>(record)] = true;
         }
-        if (Main::IsLogging())
+        if (LogPanel::IsLogging())
             LogLine("50bet later point(", e->nPoint, ") allot(", e->nAllot, ") type(", e->nType, ")");
     }
-    if (Main::IsLogging())
+    if (LogPanel::IsLogging())
         LogLine("GetAllot type(", e->nType, ") point(", e->nPoint, ") allot(", e->nAllot, ") thunder(",
                       e->nThunder, ") prev(", e->nFakePrev, ")");
     if (e->nType >= 1 && e->nType <= 99 && e->nPoint >= 2500) {
@@ -132,7 +136,7 @@ void ProbManage::SetEvent(const Allot& a) {
     m_nBingoTurn = 0;
     m_bEvent = true;
     m_bBeginBingo = false;
-    if (Main::IsLogging())
+    if (LogPanel::IsLogging())
         LogLine("SetEvent point(", a.nPoint, ") allot(", a.nAllot, ") type(", a.nType, ") surp(", a.nSurp, ")");
     m_listPrev.clear();
     m_listTurn.clear();
@@ -231,7 +235,7 @@ void ProbManage::SetBingoMoney(const Allot& a) {
 
 void ProbManage::SetBingoTurn(int point, int total, int count) {
     if (count <= 0) return;
-    if (Main::IsLogging()) LogLine("SetBingoTurn point(", point, ") count(", count, ") total(", total, ")");
+    if (LogPanel::IsLogging()) LogLine("SetBingoTurn point(", point, ") count(", count, ") total(", total, ")");
     std::vector<int> counters(Z(count), 0);
     int rest = total - count;
     while (rest > 0) {
@@ -276,7 +280,7 @@ ProbManage::Allot ProbManage::ProcEvent() {
                 m_Info.m_nBingoMoney -= v;
                 m_nLastPiece = v;
             } else {
-                if (Main::IsLogging()) LogLine("bingo give end : ", m_nBingoGiveTurnCount);
+                if (LogPanel::IsLogging()) LogLine("bingo give end : ", m_nBingoGiveTurnCount);
                 m_bBeginBingo = false;
                 m_bRepeat = true;
                 const bool joker = m_stCurAllot.nType == 1 || m_stCurAllot.nType == 2;
@@ -302,13 +306,13 @@ ProbManage::Allot ProbManage::ProcEvent() {
             m_nBingoInPrevTurtleJellyFishTurn = Random().Range(3, 11);
         }
         if (m_listBingoMoney.empty()) {
-            if (Main::IsLogging()) LogLine("bingo give end : ", m_nBingoGiveTurnCount);
+            if (LogPanel::IsLogging()) LogLine("bingo give end : ", m_nBingoGiveTurnCount);
             m_bEvent = false;
-            if (Main::IsLogging()) Main::Log("event end");
+            if (LogPanel::IsLogging()) LogPanel::Log("event end");
             SetRepeatTurn();
         }
     }
-    if (Main::IsLogging())
+    if (LogPanel::IsLogging())
         LogLine("ProcEvent prev(", static_cast<long long>(m_listPrev.size()), ", turn", m_nPrevTurn, "), bingo(turn",
                       m_nBingoTurn, ", count", static_cast<long long>(m_listBingoMoney.size()), "), result(", r.nPoint,
                       "-", r.nType, ")");
@@ -329,7 +333,7 @@ void ProbManage::ReturnBingoMoney(int point) {
         m_bRepeat = false;
         m_listRepeatTurn.clear();
     }
-    if (Main::IsLogging()) LogLine("bingo again : ", point);
+    if (LogPanel::IsLogging()) LogLine("bingo again : ", point);
 }
 
 void ProbManage::SetRepeatTurn() {

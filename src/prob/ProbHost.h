@@ -2,6 +2,7 @@
 // What the probability engine asks of the game around it. The spin controller and the
 // operator menu fill these in; tools and tests leave them doing nothing.
 #include <cstdint>
+#include <optional>
 
 namespace coral {
 
@@ -15,6 +16,10 @@ public:
     }
     // The spin controller refreshes its information panel.
     virtual void RefreshInfo() {}
+    // The bet, the tables and the half unit changed: a host that keeps the machine's record
+    // records them (and writes info.dat from it) and answers true, or false when it could not
+    // record them; a host that keeps none answers nothing, and the engine writes info.dat.
+    virtual std::optional<bool> RecordProgress() { return std::nullopt; }
 
     // A start has read info.dat. A payment that a stop of the game interrupted (a win shown and
     // counted in part, or a running win's remainder being paid) is owed: `nGift` points go into

@@ -11,7 +11,7 @@
 #include "prob/LittleEndianReader.h"
 #include "prob/ProbFileError.h"
 #include "rules/Define.h"
-#include "shell/Main.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -62,24 +62,36 @@ const ProbManage::ProbInfo* ProbManage::ChosenTable() const {
 }
 
 void ProbManage::LoadFile() {
+    if (LoadTables()) {
+        try {
+            LoadInfo();
+        } catch (const std::exception& e) {
+            LogPanel::Log("loadfile error");
+            LogPanel::Log(e.what());
+        }
+    }
+    Make();
+}
+
+bool ProbManage::LoadTables() {
     try {
         std::string error;
         auto bytes = m_Services.assets->ReadAll(PROB_FILE, &error);
         if (!bytes) throw ProbFileError(error);
-        Main::Log("done");
+        LogPanel::Log("done");
         LittleEndianReader reader(*bytes);
         try {
             ReadFile(reader);
         } catch (const ShortFileError& e) {
             throw ProbFileError(DescribeShortFile(PROB_FILE, e.Offset(), *bytes));
         }
-        Main::Log("load file");
-        LoadInfo();
+        LogPanel::Log("load file");
+        return true;
     } catch (const std::exception& e) {
-        Main::Log("loadfile error");
-        Main::Log(e.what());
+        LogPanel::Log("loadfile error");
+        LogPanel::Log(e.what());
+        return false;
     }
-    Make();
 }
 
 void ProbManage::ReadFile(LittleEndianReader& w) {
@@ -117,7 +129,7 @@ void ProbManage::ReadFile(LittleEndianReader& w) {
 }
 
 void ProbManage::LoadInfo() {
-    Main::Log("load 111");
+    LogPanel::Log("load 111");
     DataFolder& data = *m_Services.data;
     if (!data.Exists(INFO_FILE)) {
         // Dropped first: a payment kept for the old progress must never be paid into the new.
@@ -126,10 +138,12 @@ void ProbManage::LoadInfo() {
         SaveInfo();
         return;
     }
-    Main::Log("load 1");
+    LogPanel::Log("load 1");
     try {
         auto lines = data.ReadLines(INFO_FILE);
         if (!lines) throw InfoFormatError("info.dat cannot be read");
+        // A byte-order mark is what an editor on Windows puts before the first line.
+        if (!lines->empty() && (*lines)[0].starts_with("\xEF\xBB\xBF")) (*lines)[0].erase(0, 3);
         struct Field {
             std::int32_t* value;
             const char* label;
@@ -139,18 +153,20 @@ void ProbManage::LoadInfo() {
                                 {&m_Info.m_nGift, "gift : "},        {&m_Info.m_nNextIndex, "next : "}};
         for (std::size_t i = 0; i < std::size(fields); ++i) {
             *fields[i].value = ParseInfoLine(*lines, i);
-            Main::Log(fields[i].label + std::to_string(*fields[i].value));
+            LogPanel::Log(fields[i].label + std::to_string(*fields[i].value));
         }
         if (m_Info.m_nVersion != Define::VERSION) {
             m_Services.host->ResumeDropped();
             InitFirstStart();
+        } else {
+            m_bInfoRead = true;
         }
         // A count-up that a stop of the game cut short is finished here with the running win:
         // its points are in the accounting in part already, so the gift and the winnings each
         // get only what they lack.
         const ProbHost::Resume resume = m_Services.host->ResumeAtStart(m_Info.m_nGift, m_Info.m_nBingoMoney);
         if (m_Info.m_nBingoMoney > 0 || resume.nGift > 0 || resume.nBook > 0) {
-            Main::Log("load 3");
+            LogPanel::Log("load 3");
             m_Info.m_nGift = SaturatingAdd(m_Info.m_nGift, resume.nGift);
             if (resume.nBook > 0) m_Services.host->AddValue(0, resume.nBook);
             if (m_Info.m_nBingoMoney > 0) {
@@ -161,14 +177,18 @@ void ProbManage::LoadInfo() {
         }
         m_Services.host->ResumeSaved();
         m_nCredit = 0;
-        Main::Log("load 2");
+        LogPanel::Log("load 2");
     } catch (const InfoFormatError& e) {
-        Main::Log(std::string("loadinfo : ") + e.what());
-        Main::Log("load 2");
+        LogPanel::Log(std::string("loadinfo : ") + e.what());
+        LogPanel::Log("load 2");
     }
 }
 
 void ProbManage::SaveInfo() {
+    if (const std::optional<bool> recorded = m_Services.host->RecordProgress()) {
+        if (!*recorded) throw FileError("cannot save info.dat: the machine cannot record");
+        return;
+    }
     std::string text;
     for (std::int32_t v : {m_Info.m_nVersion, m_Info.m_nBet, m_Info.m_nBingoMoney, m_Info.m_nFileIndex, m_Info.m_nGift,
                            m_Info.m_nNextIndex}) {
@@ -179,7 +199,7 @@ void ProbManage::SaveInfo() {
 }
 
 void ProbManage::InitFirstStart() {
-    Main::Log("first start");
+    LogPanel::Log("first start");
     m_Info.m_nFileIndex = 0;
     m_nIndex = 0;
     m_nCredit = 0;

@@ -101,7 +101,10 @@ public:
     explicit ProbManage(Services services);
 
     // ---- table file -------------------------------------------------------------------
+    // The tables, the saved progress, the schedule.
     void LoadFile();
+    // The tables alone; false (and the log says why) when none could be read.
+    bool LoadTables();
     void ReadFile(LittleEndianReader& w);  // throws ShortFileError when the bytes run out
     int TableCount() const { return static_cast<int>(m_Prob.size()); }
     // The chosen table when it is present and was read whole.
@@ -210,6 +213,8 @@ public:
     bool m_bTableComplete = false;  // the last parse read every table whole
 
     InfoData m_Info;
+    // The last LoadInfo read a saved progress of this format whole.
+    bool m_bInfoRead = false;
     std::int32_t m_nCredit = 0;
     std::int32_t m_nUseBet = 0;
 
@@ -345,7 +350,7 @@ private:
     // tolerance: trades anywhere but never takes a window below its cut nor a top-up away.
     void BalanceKeepingCuts(int index, std::int64_t total);
     void AddPaying(int slot, std::int64_t* total);
-    Allot* TakeEntry();
+    Allot* TakeEntry(std::int64_t& record);
     // What a schedule entry pays: a big win all its hits, a low win its line.
     static std::int64_t EntryValue(const Allot& a) {
         if (a.nType >= 1 && a.nType <= 99) return std::int64_t{a.nPoint} * a.nAllot;

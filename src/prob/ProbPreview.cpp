@@ -7,7 +7,7 @@
 #include "platform/Console.h"
 #include "prob/ProbManage.h"
 #include "rules/Define.h"
-#include "shell/Main.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -195,7 +195,7 @@ int ProbManage::GetPrevInBingo() {
 int ProbManage::TakeRepeatPrev() {
     const int v = m_listRepeatTurn.front();
     m_listRepeatTurn.pop_front();
-    if (v != 0 && Main::IsLogging()) LogLine("repeat end prev : ", v);
+    if (v != 0 && LogPanel::IsLogging()) LogLine("repeat end prev : ", v);
     return v;
 }
 

@@ -10,7 +10,7 @@
 #include "platform/Files.h"
 #include "prob/ProbManage.h"
 #include "rules/Define.h"
-#include "shell/Main.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -53,7 +53,7 @@ std::string ProbManage::GetNextBingo() const {
 }
 
 void ProbManage::LogProb() const {
-    Main::ClearLog();
+    LogPanel::Clear();
     std::int64_t total = 0;
     int shown = 0;
     for (int i = std::max(m_nIndex, 0); i < ScheduleLength(); ++i) {
@@ -63,14 +63,14 @@ void ProbManage::LogProb() const {
             total += std::int64_t{e.nPoint} * e.nAllot;
             if (shown < 10) {
                 ++shown;
-                Main::LogProb(Cat("[위치", i, "] [", Define::HandName(e.nType), "] [", e.nPoint, "-", e.nAllot, "타] ",
+                LogPanel::LogProb(Cat("[위치", i, "] [", Define::HandName(e.nType), "] [", e.nPoint, "-", e.nAllot, "타] ",
                                   e.nSurp == 1 ? "[돌]" : ""));
             }
         } else {
             total += e.nPoint;
         }
     }
-    Main::LogProb(Cat("남은 총당첨(", total, ") 확률(", Rate(total, ScheduleLength()), ")"));
+    LogPanel::LogProb(Cat("남은 총당첨(", total, ") 확률(", Rate(total, ScheduleLength()), ")"));
 }
 
 void ProbManage::WriteProb(const std::string& path) const {

@@ -15,7 +15,7 @@
 
 #include "platform/Console.h"
 #include "prob/ProbManage.h"
-#include "shell/Main.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -172,9 +172,9 @@ ProbManage::Allot ProbManage::GetCloseLowAllot(int point) {
     }
 }
 
-bool ProbManage::GuardLogging() { return Main::IsLogging(); }
-void ProbManage::WriteGuard(const std::string& text) { Main::Log("make prob : " + text); }
-void ProbManage::WriteLog(const std::string& line) { Main::Log(line); }
+bool ProbManage::GuardLogging() { return LogPanel::IsLogging(); }
+void ProbManage::WriteGuard(const std::string& text) { LogPanel::Log("make prob : " + text); }
+void ProbManage::WriteLog(const std::string& line) { LogPanel::Log(line); }
 void ProbManage::WriteConsole(const std::string& line) { Console::Write(line); }
 
 void ProbManage::PutPoolRecord(int slot, std::uint32_t record) {
@@ -261,7 +261,7 @@ void ProbManage::Make() {
     m_nRecentFakePrev = -1;
     m_bBGWarned = false;
     const int k = m_Info.m_nFileIndex;
-    if (Main::IsLogging()) LogLine("make prob : ", k);
+    if (LogPanel::IsLogging()) LogLine("make prob : ", k);
 
     const ProbInfo* table = ChosenTable();
     if (table == nullptr) {

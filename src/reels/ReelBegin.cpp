@@ -8,7 +8,7 @@
 #include "preview/Shark.h"
 #include "preview/Whale.h"
 #include "reels/ReelManage.h"
-#include "shell/Main.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -24,10 +24,13 @@ void ReelManage::StartPrev(int kind, bool real) {
 }
 
 void ReelManage::Begin() {
+    // A machine that cannot record starts nothing: the spin would be charged and drawn with
+    // nothing on disk to finish it from.
+    if (!CanPlay()) return;
     m_bNight = IsNight();
     const std::int32_t creditBefore = m_Prob.m_nCredit;
     if (!m_Prob.EnableBegin(true)) return;
-    SaveCredit();
+    m_bResumed = false;
     ++m_stStats.spins;
     m_stStats.credit_spent += creditBefore - m_Prob.m_nCredit;
 
@@ -120,6 +123,8 @@ void ReelManage::Begin() {
     }
     ComposeEvents(allot);
     m_stStats.try_over += m_stTrace.nTryOver + m_stTrace.nTryOver2 + m_stTrace.nTryOver3;
+    // The charge, the draw and the layout it will show: one step, on disk before any of it is.
+    RecordSpinStart();
 
     ++m_nBGTurn;
 

@@ -8,7 +8,7 @@
 #include "platform/Random.h"
 #include "reels/BoundedSearch.h"
 #include "reels/ReelSearchTable.h"
-#include "shell/Main.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -144,8 +144,8 @@ void ReelCompose::ComposeFinal(Allot& allot) {
 }
 
 void ReelCompose::ComposeEvents(const Allot& allot) {
-    if (Main::IsLogging()) {
-        Main::Log("GetAllot point(" + std::to_string(allot.nPoint) + ") allot(" + std::to_string(allot.nAllot) +
+    if (LogPanel::IsLogging()) {
+        LogPanel::Log("GetAllot point(" + std::to_string(allot.nPoint) + ") allot(" + std::to_string(allot.nAllot) +
                   ") type(" + std::to_string(allot.nType) + " bingo_reel(" + std::to_string(m_nBigBingoReel) +
                   ")) prob(False) time(" + FloatText(m_Host.GetPlayTime()) + ")");
     }
@@ -199,7 +199,7 @@ Layout ReelCompose::SetBigResult(const Allot& allot) {
 }
 
 void ReelCompose::LowTryOver(Allot& allot) {
-    if (Main::IsLogging()) Main::Log("try over " + std::to_string(allot.nPoint) + " " + std::to_string(allot.nType));
+    if (LogPanel::IsLogging()) LogPanel::Log("try over " + std::to_string(allot.nPoint) + " " + std::to_string(allot.nType));
     m_Host.OnButton(1);
     // Fall back to the one hand every strip can show: a single sea squirt off the middle line.
     allot.nAllot = 1;
@@ -291,7 +291,7 @@ Layout ReelCompose::SetReelResult(int point, int thunder) {
 }
 
 void ReelCompose::PointTryOver3(int t) {
-    if (Main::IsLogging()) Main::Log("try over3 " + std::to_string(t));
+    if (LogPanel::IsLogging()) LogPanel::Log("try over3 " + std::to_string(t));
     m_Host.OnButton(1);
     ++m_stTrace.nTryOver3;
 }
@@ -422,7 +422,7 @@ Layout ReelCompose::SetReelRepeatPrev(int prev) {
         }
         ClearRecord();
     }
-    if (Main::IsLogging()) Main::Log("try over2");
+    if (LogPanel::IsLogging()) LogPanel::Log("try over2");
     ++m_stTrace.nTryOver2;
     return l;
 }
@@ -431,7 +431,7 @@ Layout ReelCompose::SetReelRepeatPrev(int prev) {
 
 void ReelCompose::SetThunderReel() {
     m_stTrace.bThunderAsked = true;
-    if (Main::IsLogging()) Main::Log("SetThunder");
+    if (LogPanel::IsLogging()) LogPanel::Log("SetThunder");
     for (int i = 0; i < EVENT_DRAWS; ++i) {
         int k = R(0, 4);
         m_nChangeEventIndex[0] = k;
@@ -452,7 +452,7 @@ void ReelCompose::SetThunderReel() {
 
 void ReelCompose::SetSubmarineReel(int type) {
     m_stTrace.bSubmarineAsked = true;
-    if (Main::IsLogging()) Main::Log("SetSubmarine");
+    if (LogPanel::IsLogging()) LogPanel::Log("SetSubmarine");
     for (int i = 0; i < EVENT_DRAWS; ++i) {
         int k = R(0, 4);
         m_nChangeEventIndex[1] = k;

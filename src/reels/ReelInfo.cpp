@@ -15,8 +15,8 @@
 #include "preview/PrevManage.h"
 #include "reels/ReelManage.h"
 #include "reward/NumberRender.h"
-#include "shell/Main.h"
-#include "shell/Menu.h"
+#include "platform/LogPanel.h"
+#include "reels/CabinetShell.h"
 
 namespace coral {
 
@@ -128,7 +128,7 @@ void ReelManage::FrameMoveBubble(float dt) {
 // ---- buttons and the operator menu -----------------------------------------------------
 
 void ReelManage::OnButton(int type) {
-    if (const Menu* menu = Define::GetMenu(); menu != nullptr && menu->m_State != Menu::STATE::NONE) return;
+    if (CabinetShell::Get().IsMenuOpen()) return;
     switch (type) {
         case 0:
             m_bPlay = true;
@@ -149,8 +149,26 @@ void ReelManage::OnButton(int type) {
 }
 
 void ReelManage::ProcInsert() {
+    // The insertion is on disk before the credit is: a machine that cannot record takes none.
+    if (!CanPlay()) {
+        LogPanel::Log("insert refused : " + WhyNotPlaying());
+        ShowNotice();
+        return;
+    }
+    const int times = Define::TEST ? 100 : 1;
+    const std::int32_t bet = m_Prob.m_Info.m_nBet;
+    Ledger::State next = m_Ledger.Get();
+    for (int i = 0; i < times; ++i) {
+        next.nCredit = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{next.nCredit} + bet, INT32_MAX));
+        next.stMeters.nIn += bet;
+    }
+    if (!m_Ledger.CommitNow(std::move(next))) {
+        LogPanel::Log("insert refused : " + m_Ledger.LastError());
+        ShowNotice();
+        return;
+    }
     m_Prob.ProcInsert();
-    SaveCredit();
+    m_Prob.m_nCredit = m_Ledger.Get().nCredit;
     RefreshMoneyInfo();
 }
 
@@ -158,36 +176,24 @@ std::array<int, 2> ReelManage::ProcMenu(int type) {
     std::array<int, 2> result{0, 0};
     switch (type) {
         case 2: {
-            // A payment still kept for the next start would be paid again into the emptied
-            // gift: it goes into info.dat and is settled on disk first, or nothing is paid out.
-            if (!m_Recall.Settled()) {
-                try {
-                    m_Prob.SaveInfo();
-                    m_Recall.Confirm();
-                } catch (const std::exception& e) {
-                    Main::Log(std::string("pay out : ") + e.what());
-                }
-                m_Recall.Flush();
-            }
-            if (!m_Recall.Settled()) {
-                Main::Log("pay out refused, a win is still on its way to the disk");
+            // One step: the credit and the gift leave the machine and enter the books together.
+            // At the 50 bet a unit already half played stays for its second half: paying it
+            // out whole would give the half spin away.
+            if (!m_bRecording || IsPlay()) break;
+            Ledger::State next = m_Ledger.Get();
+            const std::int32_t kept = next.nUseBet == 50 && next.nCredit > 0 ? 1 : 0;
+            const std::array<int, 2> taken{next.nCredit - kept, next.nGift};
+            next.nCredit = kept;
+            next.nGift = 0;
+            next.stMeters.nCreditOut += taken[0];
+            next.stMeters.nGiftOut += taken[1];
+            if (!m_Ledger.CommitNow(std::move(next))) {
+                LogPanel::Log("pay out refused, the machine cannot record : " + m_Ledger.LastError());
+                ShowNotice();
                 break;
             }
-            const std::array<int, 2> taken{m_Prob.m_nCredit, m_Prob.m_Info.m_nGift};
-            m_Prob.m_nCredit = 0;
-            m_Prob.m_Info.m_nGift = 0;
-            try {
-                m_Prob.SaveInfo();
-            } catch (const std::exception& e) {
-                // A pay-out that is not on disk has not happened: the next start would bring the
-                // gift back while the operator's books say it was paid. Nothing is paid out.
-                m_Prob.m_nCredit = taken[0];
-                m_Prob.m_Info.m_nGift = taken[1];
-                Main::Log(std::string("pay out refused, the progress could not be saved : ") + e.what());
-                break;
-            }
+            ApplyToGame(m_Ledger.Get());
             result = taken;
-            SaveCredit();
             RefreshMoneyInfo();
             break;
         }
@@ -214,13 +220,13 @@ void ReelManage::CallReel(int type) {
 }
 
 void ReelManage::RefreshInfo() {
-    if (Main::g_Main == nullptr || !Main::g_Main->IsLogShown()) return;
+    if (!CabinetShell::Get().IsLogShown()) return;
     m_Prob.LogProb();
     const std::vector<std::string> lines = m_Prob.GetProbInfo();
-    if (!lines.empty()) Main::LogProb(lines.front());
+    if (!lines.empty()) LogPanel::LogProb(lines.front());
     const double mib = static_cast<double>(Host::AllocatedBytes()) * 0.0009765625 * 0.0009765625;
-    Main::Log(std::to_string(mib));
-    for (const std::string& line : lines) Main::Log(line);
+    LogPanel::Log(std::to_string(mib));
+    for (const std::string& line : lines) LogPanel::Log(line);
 }
 
 // ---- developer keys --------------------------------------------------------------------
@@ -255,7 +261,7 @@ void ReelManage::ProcDevKeys() {
             try {
                 m_Prob.WriteProb();
             } catch (const std::exception& e) {
-                Main::Log(e.what());
+                LogPanel::Log(e.what());
             }
         }
         if (FORCE[i] == Key::U) RefreshUI((m_nNextUI + 1) % static_cast<int>(m_objUI.size()));
@@ -278,10 +284,7 @@ void ReelManage::ProcDevKeys() {
         m_Prob.MoveToBingo(2);
         RefreshInfo();
     }
-    if (down(Key::N)) {
-        m_Prob.m_nCredit = 0;
-        RefreshMoneyInfo();
-    }
+    if (down(Key::N) && !IsPlay()) SetMoneyByHand(0, m_Prob.m_Info.m_nGift);
     if (down(Key::M) && !IsPlay()) {
         m_bMissile = true;
         CallReel(3);
@@ -289,7 +292,12 @@ void ReelManage::ProcDevKeys() {
     if (down(Key::B)) {
         // Through the engine, so the accounting books it like any winnings and the books and
         // the gift still agree after a developer's session.
-        m_Prob.AddGift(1000);
+        if (m_bRecording && !IsPlay()) {
+            Ledger::State next = m_Ledger.Get();
+            next.nGift = next.nGift > INT32_MAX - 1000 ? INT32_MAX : next.nGift + 1000;
+            next.stMeters.nWon += 1000;
+            if (m_Ledger.CommitNow(std::move(next))) m_Prob.AddGift(1000);
+        }
         RefreshMoneyInfo();
     }
 }

@@ -19,9 +19,8 @@
 #include "reward/NumberRender.h"
 #include "reward/RewardManage.h"
 #include "reward/SoundManage.h"
-#include "shell/DamagedFile.h"
-#include "shell/Main.h"
-#include "shell/Menu.h"
+#include "platform/LogPanel.h"
+#include "reels/CabinetShell.h"
 
 namespace coral {
 
@@ -72,16 +71,28 @@ ReelManage::~ReelManage() {
 }
 
 void ReelManage::ProbLink::AddValue(int type, int value) {
-    // Pay-outs (2, 3) the menu books itself when it pays.
-    if (type != 0 && type != 1) return;
-    if (Menu* menu = Define::GetMenu()) menu->AddValue(type == 1, value);
+    // Shown at once; the ledger books it with the step it belongs to.
+    if (type == 0 || type == 1) CabinetShell::Get().AddValue(type, value);
 }
 
 void ReelManage::ProbLink::RefreshInfo() { m_pGame->RefreshInfo(); }
 
+std::optional<bool> ReelManage::ProbLink::RecordProgress() {
+    if (!m_pGame->m_bRecording) return std::nullopt;
+    // The bet, the tables and the half unit: nothing else of the engine's is taken here, the
+    // money moves only with the steps that move it.
+    Ledger::State next = m_pGame->m_Ledger.Get();
+    const ProbManage::InfoData& info = m_pGame->m_Prob.m_Info;
+    next.nBet = info.m_nBet;
+    next.nFileIndex = info.m_nFileIndex;
+    next.nNextIndex = info.m_nNextIndex;
+    next.nUseBet = m_pGame->m_Prob.m_nUseBet;
+    return m_pGame->m_Ledger.CommitNow(std::move(next));
+}
+
 ProbHost::Resume ReelManage::ProbLink::ResumeAtStart(std::int32_t gift, std::int32_t& bingo) {
-    const Menu* menu = Define::GetMenu();
-    const SpinRecall::Resume r = m_pGame->m_Recall.ResumeAtStart(gift, bingo, menu != nullptr ? menu->m_Data.m_nInfo2 : 0);
+    const auto menu = CabinetShell::Get().LoadedMenu();
+    const SpinRecall::Resume r = m_pGame->m_Recall.ResumeAtStart(gift, bingo, menu ? menu->nTotals[1] : 0);
     return {r.nGift, r.nBook};
 }
 
@@ -89,15 +100,10 @@ void ReelManage::ProbLink::ResumeSaved() { m_pGame->m_Recall.Confirm(); }
 
 void ReelManage::ProbLink::ResumeDropped() { m_pGame->m_Recall.Drop(); }
 
-SpinRecall::Spin ReelManage::RecallLine() const {
-    return SpinRecall::Spin{SpinRecall::SecondsOfDay(), m_Prob.m_Info.m_nBet, m_nSpinType, m_nReelResult, m_nSpinPaid,
-                            m_Prob.m_Info.m_nGift};
-}
-
 int ReelManage::R(int a, int b) { return m_pRandom->Range(a, b); }
 
 void ReelManage::LogLine(const std::string& line) const {
-    if (Main::IsLogging()) Main::Log(line);
+    if (LogPanel::IsLogging()) LogPanel::Log(line);
 }
 
 bool ReelManage::IsNight() const { return m_BG != nullptr && m_BG->m_nNightState == BGManage::NIGHT_ON; }
@@ -128,13 +134,7 @@ void ReelManage::Start() {
             if (GameObject* hold = m_objReelHold[U(k)])
                 hold->SetLocalPosition(Vec3{static_cast<float>(k * Define::REEL_WIDTH - 225), -310.0F, 0.0F});
         }
-        // The recall first: the progress may owe a payment that only the recall knows of.
-        SpinRecall::KeepDamagedProgress(*m_Prob.m_Services.data);
-        m_Recall.Load(*m_Prob.m_Services.data);
-        if (const Menu* menu = Define::GetMenu()) m_Recall.SettleClear(menu->m_Data.m_nInfo2, menu->m_Data.m_nInfo4);
-        m_Prob.LoadFile();
-        LoadCredit();
-        CheckBooks();
+        RestoreMoney();
         Define::m_Prob = &m_Prob;
         if (m_txButton[1] != nullptr) m_txButton[1]->SetColor(Color::White(0.5F));
         m_listBeginSeq = {0, 3, 1, 2};
@@ -151,15 +151,19 @@ void ReelManage::Start() {
             if (GameObject* ui = m_objUI[U(i)]) ui->SetActive(i == 0);
         m_nCurUI = m_nNextUI = 0;
         m_nChangeUITurn = R(3, 11);
+        ShowNotice();
+        // A spin the last stop left on the reels is finished before anything else happens.
+        if (m_bRecording && m_Ledger.Get().stReels) ResumeSpin(*m_Ledger.Get().stReels);
     } catch (const std::exception& e) {
-        Main::Log(e.what());
+        LogPanel::Log(e.what());
     }
 }
 
 void ReelManage::Update(float dt) {
+    FrameMoveLedger(dt);
     if (m_bPlay && m_State == STATE::IDLE) Begin();
     if (GetEngine().GetInput().GetKeyDown(Key::Space)) OnButton(1);
-    if (m_bPlay && m_Prob.EnableBegin(false)) m_fPlayTime = std::min(m_fPlayTime + dt, PLAY_TIME_CAP);
+    if (m_bPlay && CanPlay() && m_Prob.EnableBegin(false)) m_fPlayTime = std::min(m_fPlayTime + dt, PLAY_TIME_CAP);
     FrameMoveBubble(dt);
     if (m_bDevKeys) ProcDevKeys();
     FrameMoveUI(dt);
@@ -178,7 +182,7 @@ void ReelManage::SetState(STATE state) {
         EnterState();
     } catch (const std::exception& e) {
         ++m_stStats.errors;
-        Main::Log("SetState error " + std::string(e.what()) + " : " + std::string(StateName(m_State)));
+        LogPanel::Log("SetState error " + std::string(e.what()) + " : " + std::string(StateName(m_State)));
     }
 }
 
@@ -188,7 +192,6 @@ void ReelManage::EnterState() {
             SetReelAll();
             break;
         case STATE::START:
-            m_Recall.SpinBegun();
             m_nSpinPaid = 0;
             Sound(SoundManage::SFX_REEL_ROLL, true);
             SetReelAll();
@@ -224,13 +227,7 @@ void ReelManage::EnterState() {
             ToggleBingoLine(true);
             ToggleSideBingo(true);
             if (m_NumberWin != nullptr) m_NumberWin->SetValue(m_nResultPoint);
-            // Shown is owed: from here a stop of the game cannot take this win away.
             m_nSpinPaid += m_nResultPoint;
-            {
-                const Menu* menu = Define::GetMenu();
-                m_Recall.WinShown(RecallLine(), m_Prob.m_Info.m_nGift, m_Prob.m_Info.m_nBingoMoney,
-                                  menu != nullptr ? menu->m_Data.m_nInfo2 : 0, m_nResultPoint);
-            }
             break;
         }
         case STATE::THUNDER:
@@ -246,8 +243,7 @@ void ReelManage::EnterState() {
             break;
         case STATE::END:
             if (m_NumberWin != nullptr) m_NumberWin->SetValue(-1);
-            m_Prob.SaveInfo();
-            m_Recall.SpinSaved(RecallLine());
+            RecordSpinEnd();
             break;
     }
 }
@@ -257,7 +253,7 @@ void ReelManage::FrameMove(float dt) {
         FrameMoveState(dt);
     } catch (const std::exception& e) {
         ++m_stStats.errors;
-        Main::Log("FrameMove error " + std::string(e.what()) + " - " + std::string(StateName(m_State)));
+        LogPanel::Log("FrameMove error " + std::string(e.what()) + " - " + std::string(StateName(m_State)));
     }
 }
 
@@ -267,7 +263,10 @@ void ReelManage::FrameMoveState(float dt) {
             FrameMoveBegin(dt);
             break;
         case STATE::ROLLING:
-            if (std::none_of(m_Reel.begin(), m_Reel.end(), [](const ReelLine* r) { return r != nullptr && r->m_bPlay; }))
+            // Nothing is shown as won before the step that recorded the spin is on disk; the
+            // reels have turned for seconds, so the wait is almost always over already.
+            if (std::none_of(m_Reel.begin(), m_Reel.end(), [](const ReelLine* r) { return r != nullptr && r->m_bPlay; }) &&
+                m_Ledger.WaitDurable(m_nSpinStep))
                 SetState(STATE::STOP);
             break;
         case STATE::STOP:
@@ -390,7 +389,7 @@ void ReelManage::FrameMoveThunder() {
         case 0:
             if (ThunderPosition() >= 0.3F) {
                 m_nSeq = 1;
-                if (Main::g_Main != nullptr) Main::g_Main->ShakeCamera(1.0F);
+                CabinetShell::Get().ShakeCamera(1.0F);
             }
             break;
         case 1:
@@ -454,73 +453,10 @@ void ReelManage::FrameMoveSubmarine() {
 }
 
 void ReelManage::SettleBeforeQuit() {
-    if ((m_State == STATE::REWARD || m_State == STATE::CALC) && m_nResultPoint > 0) {
-        const int rest = m_nResultPoint;
-        m_nResultPoint = 0;
-        m_Prob.AddGift(rest);
-        m_stStats.points_paid += rest;
-        if (m_nChangeEventIndex[0] != -1) m_stStats.first_stop_paid += rest;
-        RefreshMoneyInfo();
-    }
-    try {
-        m_Prob.SaveInfo();
-        m_Recall.Confirm();
-    } catch (const std::exception& e) {
-        Main::Log(std::string("SaveInfo error ") + e.what());
-    }
-    SaveCredit();
-}
-
-void ReelManage::SaveCredit() {
-    // Two numbers: the credit units and, at the 50 bet, the half unit already played.
-    const std::string text = std::to_string(m_Prob.m_nCredit) + "\n" + std::to_string(m_Prob.m_nUseBet) + "\n";
-    try {
-        m_Prob.m_Services.data->WriteText(CREDIT_FILE, text);
-    } catch (const std::exception& e) {
-        Main::Log(std::string("credit save error ") + e.what());
-    }
-}
-
-void ReelManage::LoadCredit() {
-    DataFolder& data = *m_Prob.m_Services.data;
-    if (!DataFileExists(data, CREDIT_FILE)) return;
-    const auto text = ReadDataFile(data, CREDIT_FILE);
-    long long credit = -1;
-    int used = -1;
-    if (text) {
-        std::istringstream in(*text);
-        std::string extra;
-        if (!(in >> credit >> used) || (in >> extra)) credit = -1;
-    }
-    if (credit < 0 || credit > std::numeric_limits<std::int32_t>::max() || (used != 0 && used != 50)) {
-        // Never written over unread: the credit it held is the operator's to find.
-        const auto aside = KeepDamagedFile(data, CREDIT_FILE);
-        Main::Log(std::string("credit.dat cannot be read; the machine starts with no credit") +
-                  (aside ? "; the file is kept as " + *aside : "; the file is left where it is"));
-        return;
-    }
-    m_Prob.m_nCredit = static_cast<std::int32_t>(credit);
-    m_Prob.m_nUseBet = used;
-}
-
-void ReelManage::OnTotalsCleared(int winnings, int giftOut) {
-    m_Recall.TotalsCleared(m_Prob.m_Info.m_nGift, winnings, giftOut);
-}
-
-void ReelManage::OnTotalsSaved() { m_Recall.TotalsSaved(); }
-
-void ReelManage::CheckBooks() {
-    const Menu* menu = Define::GetMenu();
-    if (menu == nullptr) return;
-    const Menu::MenuData& d = menu->m_Data;
-    const std::int32_t offset = m_Recall.Get().nOffset;
-    const std::int64_t books = std::int64_t{d.m_nInfo2} - d.m_nInfo4 + offset;
-    const std::int32_t gift = m_Prob.m_Info.m_nGift;
-    if (books == gift) return;
-    Main::Log("check : the gift is " + std::to_string(gift) + " but the accounting makes it " + std::to_string(books) +
-              " (winnings " + std::to_string(d.m_nInfo2) + " - gift paid out " + std::to_string(d.m_nInfo4) +
-              (offset != 0 ? " + " + std::to_string(offset) + " at the last clear" : std::string()) +
-              "); both records are kept as they are");
+    if (!m_bRecording) return;
+    if (!m_Ledger.Flush())
+        LogPanel::Log("quit : the last step could not be written (" + m_Ledger.LastError() +
+                      "); the next start goes on from the one before");
 }
 
 }  // namespace coral

@@ -18,6 +18,7 @@
 #include "prob/ProbHost.h"
 #include "prob/ProbManage.h"
 #include "reels/ReelCompose.h"
+#include "reels/Ledger.h"
 #include "reels/ReelLine.h"
 #include "reels/SpinRecall.h"
 
@@ -26,6 +27,7 @@ namespace coral {
 class Animator;
 class BGManage;
 class GameObject;
+class Label;
 class NumberRender;
 class PrevManage;
 class RandomSource;
@@ -115,19 +117,26 @@ public:
     void CallReel(int type);
     void RefreshInfo();
 
-    // A win on screen or being counted is paid into the gift at once and the progress saved,
-    // so that quitting in the middle of a spin never loses it.
+    // The quit: every step of the ledger reaches the disk before the process ends. A spin on
+    // the reels needs nothing more: the next start lands it and pays it.
     void SettleBeforeQuit();
-    // The credit left in the machine survives a restart: it is the player's money, inserted
-    // and booked as such. Kept in a file of its own, written whenever the credit changes.
-    static constexpr const char* CREDIT_FILE = "credit.dat";
-    void SaveCredit();
-    void LoadCredit();
-    // The operator clears the accounting's totals, which stood at `winnings` and `giftOut`:
-    // called before menu.json is written, and OnTotalsSaved after.
-    void OnTotalsCleared(int winnings, int giftOut);
-    void OnTotalsSaved();
-    // The start's self-check: one log line when the gift and the accounting disagree. It only
+    static constexpr const char* CREDIT_FILE = Ledger::CREDIT_FILE;
+    // The ledger is loaded and takes the machine's steps.
+    bool Recording() const { return m_bRecording; }
+    // The menu's settings, recorded with the books; false when they could not be written.
+    bool RecordSettings(int volume, int rotate);
+    // The operator's clear of the totals, one step; false (and nothing cleared) when it could
+    // not be recorded.
+    bool ClearTotals();
+    // Whether the machine may take credit and start spins; when not, why, in the cabinet's words.
+    bool CanPlay() const { return WhyNotPlaying().empty(); }
+    std::string WhyNotPlaying() const;
+    // Money set by hand (a developer key, a test): recorded as a step of its own, outside the
+    // books, which keep their difference from the money in the record's bases.
+    bool SetMoneyByHand(std::int32_t credit, std::int32_t gift);
+    // The last spins, oldest first, for the history panel.
+    const std::deque<Ledger::Spin>& RecallSpins() const { return m_Ledger.Get().listRecall; }
+    // The start's self-check: one log line when the gift and the books disagree. It only
     // speaks; neither record is changed because of it.
     void CheckBooks();
 
@@ -149,6 +158,8 @@ public:
     std::array<GameObject*, Define::LINE_COUNT> m_objSideBingo{};
     std::array<GameObject*, 4> m_objUI{};
     GameObject* m_objBubble = nullptr;
+    GameObject* m_objNotice = nullptr;  // the cabinet's plate while the machine cannot play
+    Label* m_strNotice = nullptr;
     NumberRender* m_NumberCredit = nullptr;
     NumberRender* m_NumberGift = nullptr;
     NumberRender* m_NumberBet = nullptr;
@@ -166,6 +177,7 @@ private:
         explicit ProbLink(ReelManage& game) : m_pGame(&game) {}
         void AddValue(int type, int value) override;
         void RefreshInfo() override;
+        std::optional<bool> RecordProgress() override;
         Resume ResumeAtStart(std::int32_t gift, std::int32_t& bingo) override;
         void ResumeSaved() override;
         void ResumeDropped() override;
@@ -179,7 +191,9 @@ private:
 public:
     // ---- owned data ----------------------------------------------------------------------
     ProbManage m_Prob;
-    // The last spins and the payment on its way to info.dat.
+    // The machine's money, one step at a time.
+    Ledger m_Ledger;
+    // recall.dat of a machine that had no ledger yet, read once at its first start with one.
     SpinRecall m_Recall;
     STATE m_State = STATE::IDLE;
     int m_nSeq = 0;
@@ -235,10 +249,33 @@ private:
     void SetPanelOrder(int variant, int order);
     int R(int a, int b);
     void LogLine(const std::string& line) const;
-    // This spin's line of the recall as it stands.
-    SpinRecall::Spin RecallLine() const;
+    // ---- the ledger ----------------------------------------------------------------------
+    // The start: the ledger read (or made from the files of a machine that had none), the
+    // engine and the menu set from it, a running win's remainder paid, the books checked.
+    void RestoreMoney();
+    Ledger::State CarryOver();
+    std::optional<std::int32_t> GiftFromRecords(const Ledger::State& s);
+    void ApplyToGame(const Ledger::State& s);
+    void WriteViewsIfStale();
+    // A spin the last stop left on the reels starts again on its recorded layout.
+    void ResumeSpin(const Ledger::Reels& reels);
+    void RecordSpinStart();
+    void RecordSpinEnd();
+    // The step that pays a running win's remainder at a start.
+    void PayRemainderAtStart();
+    void FrameMoveLedger(float dt);
+    void ShowNotice();
+    void LoadCredit(std::int32_t& credit, std::int32_t& useBet);
 
     SpinStats m_stStats;
+    bool m_bRecording = false;
+    bool m_bTables = false;          // the tables were read and the current one is whole
+    std::string m_strProgressError;  // why the saved progress cannot be trusted, when it cannot
+    std::int64_t m_nSpinStep = 0;    // the step that recorded the spin on the reels
+    bool m_bResumed = false;         // the spin on the reels is one a stop left there
+    float m_fRetry = 0.0F;
+    bool m_bSaveFailing = false;     // the failure has been told
+    std::string m_strNoticeText;     // what the cabinet says while it cannot play
     std::int32_t m_nSpinType = 0;  // the outcome type this spin was drawn with
     std::int32_t m_nSpinPaid = 0;  // points of the wins this spin has shown
     bool m_bSubmarineBegun = false;  // BeginSubmarine has run for this submarine state

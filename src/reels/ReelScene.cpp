@@ -8,6 +8,7 @@
 #include "platform/ClipRect.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Label.h"
 #include "platform/Scene.h"
 #include "platform/SceneTable.h"
 #include "platform/SpriteRenderer.h"
@@ -99,6 +100,8 @@ constexpr std::array REEL_ROWS = {
     Row("Cabinet/Insert",    "Cabinet",       {-285, -600},"UI/btn_insert",        "UI",      0,   SHOWN,  ""),
     Row("Cabinet/Start",     "Cabinet",       {-95, -600}, "UI/btn_start",         "UI",      0,   SHOWN,  ""),
     Row("Cabinet/Stop",      "Cabinet",       {95, -600},  "UI/btn_stop",          "UI",      0,   SHOWN,  ""),
+    Row("Cabinet/Notice",    "Cabinet",       {0, -315},   "Cabinet/notice",       "UI",      40,  HIDDEN, ""),
+    Row("Cabinet/Notice/Text","Cabinet/Notice",{20, 0},    "",                     "UI",      41,  SHOWN,  ""),
     Row("GameManage",        "",              {0, 0},      "",                     "Default", 0,   SHOWN,  ""),
 };
 
@@ -172,6 +175,12 @@ void BuildReelPart(Scene& scene, SceneParts& parts) {
     for (std::size_t v = 0; v < game.m_objUI.size(); ++v) game.m_objUI[v] = &parts.Get("Cabinet/Panel" + std::to_string(v));
     game.m_objThunder = &parts.Get("Cabinet/Thunder");
     game.m_objBubble = &parts.Get("Cabinet/Bubble");
+    // What the cabinet says while the machine cannot play; the plate shows with its text.
+    auto& notice = parts.Get("Cabinet/Notice/Text").AddComponent<Label>("", 24.0F);
+    notice.SetWrapWidth(520.0F);
+    notice.SetSortingOrder(41);
+    game.m_strNotice = &notice;
+    game.m_objNotice = &parts.Get("Cabinet/Notice");
     game.m_NumberCredit = numbers[0];
     game.m_NumberGift = numbers[1];
     game.m_NumberBet = numbers[2];

@@ -9,8 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "rules/Define.h"
-#include "shell/DamagedFile.h"
-#include "shell/Main.h"
+#include "platform/DamagedFile.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -195,7 +195,7 @@ std::optional<std::string> SpinRecall::KeepDamagedProgress(DataFolder& folder) {
     if (whole && version == Define::VERSION) return std::nullopt;
     const std::string why = whole ? " is of another format (" + std::to_string(version) + ")" : " cannot be read whole";
     auto kept = CopyDamagedFile(folder, INFO);
-    Main::Log(std::string(INFO) + why + (kept ? ": a copy is kept as " + *kept : std::string(", and no copy of it could be kept")));
+    LogPanel::Log(std::string(INFO) + why + (kept ? ": a copy is kept as " + *kept : std::string(", and no copy of it could be kept")));
     return kept;
 }
 
@@ -215,10 +215,10 @@ void SpinRecall::Load(DataFolder& folder) {
         }
     }
     if (auto kept = KeepDamagedFile(folder, RECALL_FILE)) {
-        Main::Log(std::string(RECALL_FILE) + " is damaged (" + why + "): kept as " + *kept + ", the recall starts empty");
+        LogPanel::Log(std::string(RECALL_FILE) + " is damaged (" + why + "): kept as " + *kept + ", the recall starts empty");
     } else {
         m_bBlocked = true;
-        Main::Log(std::string(RECALL_FILE) + " is damaged (" + why +
+        LogPanel::Log(std::string(RECALL_FILE) + " is damaged (" + why +
                   ") and could not be moved aside: left as it is; the recall is kept in memory only");
     }
 }
@@ -229,7 +229,7 @@ bool SpinRecall::Save() {
     try {
         m_pFolder->WriteText(RECALL_FILE, Write(m_Data));
     } catch (const FileError& e) {
-        Main::Log(std::string(RECALL_FILE) + " : " + e.what());
+        LogPanel::Log(std::string(RECALL_FILE) + " : " + e.what());
         return false;
     }
     m_bUnsaved = false;
@@ -307,7 +307,7 @@ void SpinRecall::SettleClear(std::int32_t winnings, std::int32_t giftOut) {
     // The totals as they stood before: the clear did not reach menu.json. (Totals of zero
     // cleared again are the same either way.)
     if (winnings == c.nWinnings && giftOut == c.nGiftOut && !(c.nWinnings == 0 && c.nGiftOut == 0)) {
-        Main::Log("recall : the totals' clear did not reach menu.json before the game stopped; the totals stand");
+        LogPanel::Log("recall : the totals' clear did not reach menu.json before the game stopped; the totals stand");
         m_Data.nOffset = c.nOffset;
         if (m_Data.owed) m_Data.owed->nBooked = Saturate(std::int64_t{m_Data.owed->nBooked} + c.nWinnings);
     }
@@ -316,7 +316,7 @@ void SpinRecall::SettleClear(std::int32_t winnings, std::int32_t giftOut) {
 
 void SpinRecall::Drop() {
     if (!m_Data.owed) return;
-    Main::Log("recall : a payment waiting for an older save is dropped with it");
+    LogPanel::Log("recall : a payment waiting for an older save is dropped with it");
     m_Data.owed.reset();
     Save();
 }
@@ -342,7 +342,7 @@ SpinRecall::Resume SpinRecall::ResumeAtStart(std::int32_t gift, std::int32_t& bi
         Confirm();
         return r;
     }
-    Main::Log("recall : finishing a payment the last stop interrupted: gift +" + std::to_string(r.nGift + pay) +
+    LogPanel::Log("recall : finishing a payment the last stop interrupted: gift +" + std::to_string(r.nGift + pay) +
               ", winnings +" + std::to_string(r.nBook + pay));
     // Recorded whole before a point is paid: a stop in the middle of this start finishes it
     // at the next one, never twice.

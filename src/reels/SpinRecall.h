@@ -1,7 +1,8 @@
 #pragma once
-// The game recall: the last hundred spins (time, bet, outcome, final layout, points paid, gift
-// after), and the one payment that has been shown on the cabinet but may not have reached
-// info.dat yet. That payment says what the gift and the operator's winnings must come to once
+// recall.dat, as the game kept it before its money became one ledger (ledger.dat): the last
+// hundred spins (time, bet, outcome, final layout, points paid, gift after), and the one payment
+// that had been shown on the cabinet but might not have reached info.dat yet. A machine that
+// starts with no ledger reads it once, finishes what it says, and carries it over. That payment says what the gift and the operator's winnings must come to once
 // it is saved, so a game stopped at any instant, however it was stopped, finishes it at the next
 // start exactly once: the gift is raised only up to its target, the accounting only by what it
 // had not booked. Everything lives in recall.dat, written whole and crash-safely, with a check
@@ -13,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "reels/Ledger.h"
 
 namespace coral {
 
@@ -30,15 +33,7 @@ public:
     // The outcome type of a line that is no spin: a running win paid in one piece at a start.
     static constexpr std::int32_t PAID_AT_START = -1;
 
-    struct Spin {
-        std::int32_t nTime = 0;  // seconds into the day on the cabinet's clock
-        std::int32_t nBet = 0;
-        std::int32_t nType = 0;  // the scheduled outcome's type, or PAID_AT_START
-        std::array<std::int32_t, 4> nReel{};  // the final layout: each reel's top strip position
-        std::int32_t nPoint = 0;  // points paid into the gift
-        std::int32_t nGift = 0;   // the gift afterwards
-        friend bool operator==(const Spin&, const Spin&) = default;
-    };
+    using Spin = Ledger::Spin;
 
     // A payment on its way to the disk.
     struct Owed {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
-#include "shell/DamagedFile.h"
+#include "platform/DamagedFile.h"
 #include "shell/Main.h"
 
 namespace coral {

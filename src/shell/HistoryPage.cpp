@@ -78,13 +78,14 @@ void HistoryPage::Update(float /*dt*/) {
     // Spins go on while the panel is open between them: the page follows.
     if (shown && m_nPage == 1) {
         const ReelManage* game = Define::GetGame();
-        if (game != nullptr && !(game->m_Recall.Get().spins == m_stShown.spins)) Refresh();
+        if (game != nullptr && !(game->RecallSpins() == m_stShown.spins)) Refresh();
     }
 }
 
 void HistoryPage::Refresh() {
     const ReelManage* game = Define::GetGame();
-    m_stShown = game != nullptr ? game->m_Recall.Get() : SpinRecall::Data{};
+    m_stShown = SpinRecall::Data{};
+    if (game != nullptr) m_stShown.spins = game->RecallSpins();
     const auto& spins = m_stShown.spins;
     for (int i = 0; i < ROWS; ++i) {
         Row& row = m_Rows[static_cast<std::size_t>(i)];

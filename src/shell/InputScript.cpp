@@ -93,12 +93,16 @@ InputScript InputScript::Parse(std::string_view json, std::string_view source) {
                 ev.kind = Kind::Text;
                 ev.text = value.get<std::string>();
                 ++actions;
+            } else if (name == "quit") {
+                if (!value.is_boolean() || !value.get<bool>()) throw fail("\"quit\" must be true");
+                ev.kind = Kind::Quit;
+                ++actions;
             } else {
                 throw fail("unknown member \"" + name + "\"");
             }
         }
         if (!hasTime) throw fail("missing \"t\"");
-        if (actions != 1) throw fail("needs exactly one of \"tap\", \"key\" or \"text\"");
+        if (actions != 1) throw fail("needs exactly one of \"tap\", \"key\", \"text\" or \"quit\"");
         script.m_listEvents.push_back(std::move(ev));
     }
     // Entries may be written in any order; equal times keep the order they were written in.
@@ -139,9 +143,15 @@ void InputScript::Feed(Input& input, double gameTime) {
             m_bRelease = true;
             break;
         case Kind::Text: input.AddText(ev.text); break;
+        case Kind::Quit: m_bQuit = true; break;
     }
 }
 
-void InputScript::Feed(Engine& engine) { Feed(engine.GetInput(), engine.GameTime()); }
+void InputScript::Feed(Engine& engine) {
+    Feed(engine.GetInput(), engine.GameTime());
+    if (!m_bQuit) return;
+    m_bQuit = false;
+    engine.RequestQuit();
+}
 
 }  // namespace coral

@@ -5,6 +5,7 @@
 //   {"t": 13.0, "key": "space"}   a key press ("space", "return", "backspace", "escape",
 //                                 "tab", "a" .. "z", "0" .. "9", "f1" .. "f12")
 //   {"t": 14.0, "text": "k2"}     typing, for the sound panel's field
+//   {"t": 15.0, "quit": true}     the window's close, as a player closes it
 // Tap positions are pixels of the 768 x 1280 layout, origin at its top left, y down: the
 // pointer's own units, which stay the layout's in every rotation, so a script plays the same
 // however the screen is turned.
@@ -29,7 +30,7 @@ public:
 
 class InputScript {
 public:
-    enum class Kind { Tap, Key, Text };
+    enum class Kind { Tap, Key, Text, Quit };
     struct Event {
         double t = 0.0;  // game seconds
         Kind kind = Kind::Tap;
@@ -49,6 +50,7 @@ public:
     // Before a frame that starts at `gameTime`: lets go of what the last frame pressed, or
     // else presses what has come due. A tap or key goes down in one frame and up in the next;
     // an event due meanwhile waits for the frame after.
+    // A quit that comes due is taken by Feed(Engine&), through the engine's quit request.
     void Feed(Input& input, double gameTime);
     void Feed(Engine& engine);
 
@@ -58,6 +60,7 @@ private:
     bool m_bRelease = false;  // something went down last frame
     Vec2 m_vecUp{};
     Key m_eUp = Key::Unknown;
+    bool m_bQuit = false;  // a quit has come due
 };
 
 }  // namespace coral

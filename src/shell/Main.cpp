@@ -60,12 +60,11 @@ void ShakeFrame(Main& main, float dt) {
         main.m_objCamera->SetLocalPosition(Vec3{static_cast<float>(x), static_cast<float>(y), CAMERA_Z});
 }
 
-// Quitting never loses a win: what is still being counted goes into the gift, and the
-// progress and the accounting reach the disk before the process ends.
+// Quitting never loses a win: every step of the ledger reaches the disk before the process
+// ends, and a spin still on the reels is finished by the next start.
 bool QuitNow() {
     try {
         if (ReelManage* game = Define::GetGame()) game->SettleBeforeQuit();
-        if (Menu* menu = Define::GetMenu()) menu->SaveData();
     } catch (const std::exception& e) {
         Main::Log(std::string("quit : ") + e.what());
     }

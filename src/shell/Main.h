@@ -2,14 +2,14 @@
 // The application object of the game scene: it sets up the screen, owns the on-screen log
 // panel that every part of the game writes its decisions to, shakes the camera on request,
 // shows or hides the panel on the operator's hidden key sequence, and ends the process on
-// quit. The log itself is static, so the probability engine can write before any scene exists:
-// newest line first, bounded, and copied to the developer console.
+// quit.
 #include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/Component.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -18,22 +18,15 @@ class Label;
 
 class Main : public Component {
 public:
-    // "[h:m:s] message" on top of the panel, and the same line to the developer console.
-    static void Log(std::string_view log);
-    // The message alone on top of the panel; nothing to the console.
-    static void LogProb(std::string_view log);
-
-    // Cheap test before formatting a line that nobody will read: inline, because the engine
-    // asks it several times in every spin.
-    static bool IsLogging() { return s_bLogging.load(std::memory_order_relaxed); }
-    // Tools and simulations that walk millions of spins switch the panel off.
-    static void SetLogging(bool on) { s_bLogging.store(on, std::memory_order_relaxed); }
-
-    static const std::string& LogText();
-    static void ClearLog();
-
-    static constexpr std::size_t LOG_LIMIT = 5000;  // UTF-16 code units
-    static constexpr std::size_t LOG_KEEP = 1000;
+    // The shell's names for the log panel, which lives below the engine (platform/LogPanel.h).
+    static void Log(std::string_view log) { LogPanel::Log(log); }
+    static void LogProb(std::string_view log) { LogPanel::LogProb(log); }
+    static bool IsLogging() { return LogPanel::IsLogging(); }
+    static void SetLogging(bool on) { LogPanel::SetLogging(on); }
+    static const std::string& LogText() { return LogPanel::Text(); }
+    static void ClearLog() { LogPanel::Clear(); }
+    static constexpr std::size_t LOG_LIMIT = LogPanel::LOG_LIMIT;
+    static constexpr std::size_t LOG_KEEP = LogPanel::LOG_KEEP;
 
     // ---- the component of the game scene ------------------------------------------------
     static inline Main* g_Main = nullptr;
@@ -57,9 +50,6 @@ protected:
     void Start() override;
     void Update(float dt) override;
     void OnDestroy() override;
-
-private:
-    static inline std::atomic<bool> s_bLogging{true};
 };
 
 }  // namespace coral

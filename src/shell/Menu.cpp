@@ -15,7 +15,7 @@
 #include "reward/SoundManage.h"
 #include "rules/Define.h"
 #include "shell/AccessCodes.h"
-#include "shell/DamagedFile.h"
+#include "platform/DamagedFile.h"
 #include "shell/Main.h"
 
 namespace coral {
@@ -90,6 +90,7 @@ void Menu::LoadData() {
     if (auto text = ReadDataFile(folder, MENU_FILE)) {
         try {
             m_Data = MenuData::Parse(*text);
+            m_bHasRecord = true;
             if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->m_nVolume = 100;
             return;
         } catch (const MenuDataError& e) {
@@ -111,6 +112,10 @@ void Menu::LoadData() {
 }
 
 void Menu::SaveData() {
+    if (ReelManage* game = Define::GetGame(); game != nullptr && game->Recording()) {
+        if (!game->RecordSettings(m_Data.m_nVolume, m_Data.m_nRotate)) Main::Log("menu : the settings could not be saved");
+        return;
+    }
     if (m_bSaveBlocked) return;
     try {
         DataFolder::Global().WriteText(MENU_FILE, m_Data.ToJson());
@@ -157,11 +162,10 @@ void Menu::OnMenu(int type) {
         case 0: SetState(m_State == STATE::NONE ? STATE::MENU : STATE::NONE); break;
         case 1: SetState(STATE::HISTORY); break;
         case 2: {
+            // The game books what it pays out in the same step that pays it, and shows it here.
             if (game == nullptr) return;
-            const std::array<int, 2> taken = CallGame(*game, 2);
-            if (taken[0] > 0) m_Data.m_nInfo3 = AddTotal(m_Data.m_nInfo3, taken[0]);
-            m_Data.m_nInfo4 = AddTotal(m_Data.m_nInfo4, taken[1]);
-            SaveData();
+            CallGame(*game, 2);
+            RefreshAccount();
             break;
         }
         case 3:
@@ -182,15 +186,16 @@ void Menu::OnHistory(int type) {
         return;
     }
     if (++m_nDeleteCount < 3) return;
-    // The gift stays: the game's check and a win being counted count from the cleared totals,
-    // and the game records the clear before it is saved, so a stop between the two is undone.
-    ReelManage* game = Define::GetGame();
-    if (game != nullptr) game->OnTotalsCleared(m_Data.m_nInfo2, m_Data.m_nInfo4);
-    m_Data.m_nInfo1 = m_Data.m_nInfo2 = m_Data.m_nInfo3 = m_Data.m_nInfo4 = 0;
-    SaveData();
-    if (game != nullptr) game->OnTotalsSaved();
-    RefreshAccount();
     m_nDeleteCount = 0;
+    // The gift stays. The game's ledger keeps the cabinet's meters, which no clear touches, and
+    // the totals shown are counted from the clear: one step, so no stop can half-clear them.
+    if (ReelManage* game = Define::GetGame(); game != nullptr && game->Recording()) {
+        if (!game->ClearTotals()) Main::Log("menu : the totals could not be cleared, the machine cannot record");
+    } else {
+        m_Data.m_nInfo1 = m_Data.m_nInfo2 = m_Data.m_nInfo3 = m_Data.m_nInfo4 = 0;
+        SaveData();
+    }
+    RefreshAccount();
 }
 
 void Menu::OnVolume(int type) {
@@ -248,7 +253,19 @@ void Menu::OnChangeVolume() {
 void Menu::AddValue(bool credit, int value) {
     std::int32_t& total = credit ? m_Data.m_nInfo1 : m_Data.m_nInfo2;
     total = AddTotal(total, value);
-    SaveData();
+    if (m_State == STATE::HISTORY) RefreshAccount();
+    // With no game recording them, the books are the menu's own to save.
+    if (ReelManage* game = Define::GetGame(); game == nullptr || !game->Recording()) SaveData();
+}
+
+void Menu::ShowRecord(std::int32_t volume, std::int32_t rotate, const std::array<std::int32_t, 4>& totals) {
+    m_Data.m_nVolume = volume;
+    m_Data.m_nRotate = rotate;
+    m_Data.m_nInfo1 = totals[0];
+    m_Data.m_nInfo2 = totals[1];
+    m_Data.m_nInfo3 = totals[2];
+    m_Data.m_nInfo4 = totals[3];
+    if (m_State == STATE::HISTORY) RefreshAccount();
 }
 
 void Menu::SetState(STATE state) {

@@ -56,11 +56,17 @@ public:
     // The field's text changed.
     void OnChangeVolume();
 
-    // The accounting of the probability engine: credit inserted, or winnings into the gift.
+    // A movement on its way into the books, shown at once: credit inserted, or winnings into
+    // the gift. The game's ledger records it; the menu only shows it.
     void AddValue(bool credit, int value);
+    // menu.json was read whole at the start (not missing, not damaged).
+    bool HasRecord() const { return m_bHasRecord; }
+    // The record the game's ledger holds: the menu shows it from now on.
+    void ShowRecord(std::int32_t volume, std::int32_t rotate, const std::array<std::int32_t, 4>& totals);
     bool IsOpen() const { return m_State != STATE::NONE; }
     void SetState(STATE state);
-    // Writes menu.json now; a failure is logged, never thrown.
+    // The settings reach the disk: through the game's ledger, which writes menu.json with the
+    // books it holds, or, with no game running, straight to menu.json. A failure is logged.
     void SaveData();
 
     // Rotation 0 .. 3 (any other value is 3) on the screen.
@@ -95,6 +101,7 @@ private:
     // A damaged menu.json that could not be moved aside stays as it is: the menu then keeps
     // its books in memory only, rather than write over the operator's record.
     bool m_bSaveBlocked = false;
+    bool m_bHasRecord = false;
 };
 
 }  // namespace coral

@@ -176,12 +176,13 @@ TEST_F(GameSessionTest, TheCreditLeftInTheMachineSurvivesARestart) {
     EXPECT_EQ(second.summary["credit"], left);
     EXPECT_EQ(second.summary["accounting"]["credit_in"], 100);
 
-    // A credit file nobody can read is kept aside, never written over, and the log says so.
+    // A credit file nobody can read is kept aside, never written over, and the log says so; the
+    // credit is the ledger's, and the file is written anew from it.
     std::ofstream(m_Dir / "credit.dat") << "lots\n";
     const Money third = Play(again, 13, 5.0);
-    EXPECT_EQ(third.summary["credit"], 0);
+    EXPECT_EQ(third.summary["credit"], left);
     EXPECT_TRUE(fs::exists(m_Dir / "credit.damaged-1.dat"));
-    EXPECT_NE(Main::LogText().find("credit.dat cannot be read"), std::string::npos);
+    EXPECT_NE(Main::LogText().find("credit.dat could not be read"), std::string::npos);
 }
 
 TEST_F(GameSessionTest, WithoutAnyArtTheMachineStillPlaysAndPays) {

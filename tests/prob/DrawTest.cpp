@@ -334,25 +334,32 @@ TEST(WinSequence, TeaserLayoutsFollowTheWin) {
 }
 
 // The last entry is a big win: taking it rebuilds the schedule under the running win, which
-// must go on paying the old record; the store does not grow from rebuild to rebuild.
+// must go on paying the old record; the store does not grow from rebuild to rebuild. At the 50
+// bet the win taken is a copy of the record, halved alone: no pool record is marked halved by it
+// (the copy lies outside the store, and the debug build checks every pointer pair).
 TEST(WinSequence, ARebuildUnderARunningWinLeavesNothingDangling) {
     Main::SetLogging(false);
-    Seeded e({RealisticTable()}, 0, 21);
-    e->Make();
-    const int last = e->ScheduleLength() - 1;
-    e->Entry(last) = Allot{2, 250000, 3, 0, 0, 0};
-    e->m_nIndex = last;
-    const auto capacity = e->m_Records.capacity();
-    int count = 0;
-    e->GetAllot(0, 6.0F, count);
-    EXPECT_EQ(e->m_nIndex, 0);
-    EXPECT_TRUE(e->m_bEvent);
-    EXPECT_EQ(e->m_stCurAllot, (Allot{2, 250000, 3, 0, 0, 0}));
-    Payments p = PayOut(*e);
-    EXPECT_EQ(p.paid, 750000);
-    for (int rebuild = 0; rebuild < 3; ++rebuild) {
-        e->ProcMove(e->ScheduleLength());
-        EXPECT_EQ(e->m_Records.capacity(), capacity);
+    for (const int bet : {100, 50}) {
+        SCOPED_TRACE(bet);
+        Seeded e({RealisticTable()}, 0, 21);
+        e->Make();
+        e->m_Info.m_nBet = bet;
+        const int last = e->ScheduleLength() - 1;
+        e->Entry(last) = Allot{2, 250000, 3, 0, 0, 0};
+        e->m_nIndex = last;
+        const auto capacity = e->m_Records.capacity();
+        int count = 0;
+        e->GetAllot(0, 6.0F, count);
+        EXPECT_EQ(e->m_nIndex, 0);
+        EXPECT_TRUE(e->m_bEvent);
+        const int point = bet == 50 ? 125000 : 250000;
+        EXPECT_EQ(e->m_stCurAllot, (Allot{2, point, 3, 0, 0, 0}));
+        Payments p = PayOut(*e);
+        EXPECT_EQ(p.paid, 3 * point);
+        for (int rebuild = 0; rebuild < 3; ++rebuild) {
+            e->ProcMove(e->ScheduleLength());
+            EXPECT_EQ(e->m_Records.capacity(), capacity);
+        }
     }
     Main::SetLogging(true);
 }

@@ -148,6 +148,21 @@ protected:
         game->m_nChangeEventIndex = {thunder, submarine};
     }
 
+    // The same spin recorded in the ledger first, as a spin start records it.
+    void RecordedHandSpin(const Layout& final, const Layout& first, int thunder = -1) {
+        Ledger::State next = game->m_Ledger.Get();
+        Ledger::Reels r;
+        r.nBet = game->m_Prob.m_Info.m_nBet;
+        r.nPlay = first;
+        r.nResult = final;
+        r.nEvent = {thunder, -1};
+        r.nFirstPay = thunder != -1 ? Pays(first) : 0;
+        r.nFinalPay = Pays(final);
+        next.stReels = r;
+        game->m_Ledger.CommitSoon(next);
+        HandSpin(final, first, thunder);
+    }
+
     // The first layout (in index order) that the predicate takes.
     static Layout FindLayout(const std::function<bool(const Layout&, LineEval&, int)>& take) {
         LineEval eval;

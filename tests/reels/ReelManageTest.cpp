@@ -299,18 +299,28 @@ TEST_F(ReelManageTest, AJokerFourOfAKindWaitsForItsCelebrationHoweverLong) {
     EXPECT_EQ(game->Stats().points_paid, 20000);
 }
 
-TEST_F(ReelManageTest, AFailedEntryActionIsLoggedWithItsStateAndTheSpinGoesOn) {
+// END records the spin's end; when that cannot be written the spin still closes, and the
+// machine says so and starts nothing until a save works again.
+TEST_F(ReelManageTest, ASpinWhoseEndCannotBeRecordedClosesAndTheMachineWaits) {
+    ASSERT_TRUE(game->SetMoneyByHand(10, 0));
     HandSpin(Layout{0, 0, 0, 0}, Layout{0, 0, 0, 0});
     game->m_nResultPoint = 0;
-    // END saves the progress: a folder under a plain file cannot be made, so the save fails.
+    // A folder under a plain file cannot be made, so every save fails.
     std::ofstream(dir.Path() / "plain") << "x";
     DataFolder::SetGlobalRoot(dir.Path() / "plain" / "away");
     RunToIdle();
+    EXPECT_EQ(game->m_State, S::IDLE);
+    EXPECT_FALSE(game->CanPlay());
+    game->m_bPlay = true;
+    Frames(60);
+    EXPECT_EQ(game->m_State, S::IDLE);  // nothing started
+    EXPECT_EQ(game->m_Prob.m_nCredit, 10);
+    EXPECT_TRUE(game->m_objNotice->ActiveSelf());
     DataFolder::SetGlobalRoot(dir.Path());
-    EXPECT_TRUE(LogHas("SetState error ")) << Main::LogText();
-    EXPECT_TRUE(LogHas(" : END")) << Main::LogText();
-    EXPECT_EQ(game->Stats().errors, 1);
-    EXPECT_EQ(game->m_State, S::IDLE);  // END stayed current and closed after its half second
+    Seconds(3.5);  // the retry
+    EXPECT_TRUE(game->CanPlay());
+    EXPECT_FALSE(game->m_objNotice->ActiveSelf());
+    EXPECT_TRUE(game->IsPlay());
 }
 
 TEST_F(ReelManageTest, AFailedFrameStepIsLoggedAndTheStateStays) {
@@ -331,7 +341,7 @@ TEST_F(ReelManageTest, AFailedFrameStepIsLoggedAndTheStateStays) {
 TEST_F(ReelManageTest, AFakePreviewStartsOnlyWhenNoScheduledPreviewRuns) {
     for (const bool scheduledRunning : {false, true}) {
         SCOPED_TRACE(scheduledRunning);
-        game->m_Prob.m_nCredit = 10;
+        ASSERT_TRUE(game->SetMoneyByHand(10, game->m_Prob.m_Info.m_nGift));
         game->m_nFakePrev = -1;
         game->m_nCurPrev = -1;
         if (scheduledRunning) {
@@ -376,8 +386,7 @@ TEST_F(ReelManageTest, ProcMenuPaysOutAndSetsTheBetOnlyOnAnEmptyMachine) {
     game->m_Prob.ChangeBet(200);
     for (const MenuCase& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type) + " credit " + std::to_string(c.credit));
-        game->m_Prob.m_nCredit = c.credit;
-        game->m_Prob.m_Info.m_nGift = c.gift;
+        ASSERT_TRUE(game->SetMoneyByHand(c.credit, c.gift));
         game->m_NumberCredit->SetValue(999999);
         EXPECT_EQ(game->ProcMenu(c.type), c.result);
         EXPECT_EQ(game->m_Prob.m_Info.m_nBet, c.bet);
@@ -391,8 +400,7 @@ TEST_F(ReelManageTest, ProcMenuPaysOutAndSetsTheBetOnlyOnAnEmptyMachine) {
 }
 
 TEST_F(ReelManageTest, APayOutThatCannotBeSavedPaysNothing) {
-    game->m_Prob.m_nCredit = 7;
-    game->m_Prob.m_Info.m_nGift = 1500;
+    ASSERT_TRUE(game->SetMoneyByHand(7, 1500));
     std::ofstream(dir.Path() / "plain") << "x";
     DataFolder::SetGlobalRoot(dir.Path() / "plain" / "away");
     const auto result = game->ProcMenu(2);
@@ -492,26 +500,31 @@ TEST_F(ReelManageTest, TheLogRefreshWritesOnlyWhileThePanelIsShown) {
     EXPECT_TRUE(LogHas("확률 번호(")) << Main::LogText();
 }
 
-TEST_F(ReelManageTest, QuittingDuringTheCountUpPaysTheRestAndSaves) {
+// A quit in the count-up pays nothing of its own: the spin is in the ledger on disk, with what
+// it pays, for the next start to finish; the gift saved is the one before the spin.
+TEST_F(ReelManageTest, QuittingDuringTheCountUpLeavesTheWholeSpinToTheNextStart) {
     const Layout win = FindLayout([](const Layout&, LineEval& e, int p) { return PlainWin(e, p) && p >= 500; });
     const int gift = game->m_Prob.m_Info.m_nGift;
-    HandSpin(win, win);
+    RecordedHandSpin(win, win);
     while (game->m_State != S::CALC) Tick();
     Frames(4);
     ASSERT_GT(game->m_nResultPoint, 0);
     ASSERT_LT(game->m_nResultPoint, Pays(win));
     game->SettleBeforeQuit();
-    EXPECT_EQ(game->m_nResultPoint, 0);
-    EXPECT_EQ(game->m_Prob.m_Info.m_nGift, gift + Pays(win));
-    EXPECT_EQ(InfoLines(dir.Path()).at(4), std::to_string(gift + Pays(win)));
-    EXPECT_EQ(menu->m_Data.m_nInfo2, Pays(win));
+    const Ledger::State onDisk = Ledger::Parse(*DataFolder::Global().ReadText(Ledger::LEDGER_FILE));
+    ASSERT_TRUE(onDisk.stReels.has_value());
+    EXPECT_EQ(onDisk.stReels->Pays(), Pays(win));
+    EXPECT_EQ(onDisk.nGift, gift);
+    EXPECT_EQ(InfoLines(dir.Path()).at(4), std::to_string(gift));
     // Nothing is paid twice when the game goes on after all.
     RunToIdle();
     EXPECT_EQ(game->m_Prob.m_Info.m_nGift, gift + Pays(win));
+    EXPECT_EQ(game->m_Ledger.Get().nGift, gift + Pays(win));
+    EXPECT_FALSE(game->m_Ledger.Get().stReels.has_value());
 }
 
 TEST_F(ReelManageTest, TheDeveloperKeysAreOffUnlessSwitchedOn) {
-    game->m_Prob.m_nCredit = 5;
+    ASSERT_TRUE(game->SetMoneyByHand(5, 0));
     engine.GetInput().PressKey(Key::N);
     Tick();
     engine.GetInput().ReleaseKey(Key::N);

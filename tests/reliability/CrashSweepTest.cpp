@@ -1,10 +1,15 @@
-// A stop of the process at every step of every save the game makes, in the order it makes
-// them: a start that pays a running win's remainder, a plain win counted, a thunder spin that
-// pays twice, the operator clearing the totals, one more win. The story is played once; before
-// each system call the disk holds exactly what a stop right there would leave, so that is kept
-// and the next start is run on it. That start must find files that parse, a gift of the last
-// save plus every win the cabinet showed, an accounting that agrees with it and a recall that
-// tells the same story; and a start after it must have nothing left to write.
+// One seeded session of the machine (a running win's remainder paid at the start, the demo table
+// chosen, an insertion, automatic play through wins, thunder and the submarine, a pay-out, the
+// bet changed to 50, another insertion, three half spins, a pay-out that keeps the half-played
+// unit) is stopped before every system call of every save it makes, and quit at chosen frames.
+// Each stop is started again on the disk it left, and the start lets a spin it finds on the
+// reels land and pay. Then: the record parses and its books balance (credit in - played - paid
+// out = credit left, with the half unit; winnings - gift paid out = gift), the money is what the
+// record held at the stop, nothing the cabinet had shown is lost, every charged spin is in the
+// recall, and a start after that has nothing left to write.
+//
+// ./test runs a sample of the stops; CORAL_SWEEP_ALL=1 runs every one of them.
+#include <cstdlib>
 #include <numeric>
 #include <set>
 
@@ -15,198 +20,233 @@ namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
+constexpr std::uint64_t SEED = 7;
 constexpr int START_GIFT = 1000;
-constexpr int START_BINGO = 500;  // a running win's remainder the first start pays
+constexpr int START_BINGO = 500;
+constexpr int PLAY_FRAMES = 30 * 150;  // automatic play, at 30 frames a second
 
-// What a stop before one system call leaves.
-struct StopPoint {
-    std::string what;  // the call it comes before
-    Files files;       // the disk
-    int shown = 0;     // points of the wins shown in frames that ended before it
-    int atStop = 0;    // points put up in the frame it falls in (never drawn)
+// What the player had seen when the stop came: the frame before it was the last one drawn.
+// Paid out counts with what is still in the machine: a pay-out is no loss.
+struct Shown {
+    std::int64_t nOwed = 0;           // the gift, a win on the cabinet not counted yet, gift paid out
+    std::int64_t nCreditHalves = 0;   // credit, and credit paid out
 };
+
+struct StopPoint {
+    std::string what;
+    Files files;
+    Shown shown;
+};
+
+Shown ShownBy(const Cabinet& c) {
+    const ReelManage& g = *c.game;
+    Shown s;
+    const Ledger::Meters& m = g.m_Ledger.Get().stMeters;
+    s.nOwed = g.m_Prob.m_Info.m_nGift + m.nGiftOut;
+    if (g.m_State == STATE::REWARD || g.m_State == STATE::CALC) s.nOwed += std::max(g.m_nResultPoint, 0);
+    s.nCreditHalves = std::int64_t{g.m_Prob.m_nCredit} * 2 - g.m_Prob.m_nUseBet / 50 + m.nCreditOut * 2;
+    return s;
+}
+
+// The points a record owes the player (its gift, the running win's remainder, the spin on the
+// reels) and those it has paid out.
+std::int64_t OwedBy(const Ledger::State& s) {
+    return std::int64_t{s.nGift} + s.nBingo + (s.stReels ? s.stReels->Pays() : 0) + s.stMeters.nGiftOut;
+}
+std::int64_t CreditBy(const Ledger::State& s) { return s.CreditHalves() + s.stMeters.nCreditOut * 2; }
+
+void Restore(const TempDir& dir, const Files& files) {
+    for (const auto& e : fs::directory_iterator(dir.Path())) fs::remove_all(e.path());
+    for (const auto& [name, text] : files) dir.Put(name, text);
+}
 
 class CrashSweepTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        winA = Cabinet::PlainWin(100, 100);
-        first = Cabinet::PlainWin(100, 100, winA);
-        winB = Cabinet::PlainWin(200, 200);
-        // A first start makes the operator's settings; then the progress and books we begin from.
-        { Cabinet c(base.Path()); }
-        base.Put("info.dat", InfoText(START_GIFT, START_BINGO));
-        base.Put("menu.json", MenuText(START_GIFT));
-        fs::remove(base.Path() / SpinRecall::RECALL_FILE);
+        {
+            Cabinet c(base.Path());
+            ASSERT_TRUE(c.Up());
+            Ledger::State s = c.game->m_Ledger.Get();
+            s.nGift = START_GIFT;
+            s.nBingo = START_BINGO;
+            s.stMeters.nWon = START_GIFT;
+            ASSERT_TRUE(c.game->m_Ledger.CommitNow(s));
+        }
         start = base.Snapshot();
     }
 
-    static void Restore(const TempDir& dir, const Files& files) {
-        for (const auto& e : fs::directory_iterator(dir.Path())) fs::remove_all(e.path());
-        for (const auto& [name, text] : files) dir.Put(name, text);
+    // The session; `frame` runs one frame and answers false to end the story there.
+    static void Story(Cabinet& c, const std::function<bool()>& frame) {
+        auto run = [&](int frames) {
+            for (int i = 0; i < frames; ++i)
+                if (!frame()) return false;
+            return true;
+        };
+        auto toIdle = [&] {
+            for (int i = 0; i < 30 * 400 && c.game->IsPlay(); ++i)
+                if (!frame()) return false;
+            return true;
+        };
+        c.game->m_Prob.SetProbIndex(0, 3);  // the demo table
+        // A few entries ahead, a low win that comes with thunder and the submarine, and later a
+        // big win paid out over many spins.
+        ProbManage& prob = c.game->m_Prob;
+        ProbManage::Allot low = prob.GetCloseLowAllot(400);
+        low.nThunder = 1;
+        prob.Entry(prob.m_nIndex + 2) = low;
+        prob.Entry(prob.m_nIndex + 6) = ProbManage::GetAllot(5, 2, 0);
+        c.game->ProcInsert();
+        c.game->m_bPlay = true;
+        if (!run(PLAY_FRAMES)) return;
+        c.game->m_bPlay = false;
+        if (!toIdle()) return;
+        c.menu->OnMenu(0);
+        c.menu->OnMenu(2);  // pay out
+        c.menu->OnMenu(3);  // bet 50 on the emptied machine
+        c.menu->OnMenu(0);
+        c.game->ProcInsert();
+        for (int spin = 0; spin < 3; ++spin) {
+            c.game->Begin();
+            if (!toIdle()) return;
+        }
+        c.menu->OnMenu(0);
+        c.menu->OnMenu(2);  // the unit half played stays for its second half
+        c.menu->OnMenu(0);
+        run(2);
     }
 
-    // Runs `story` from `from` once, without a stop, and keeps every stop point.
-    std::vector<StopPoint> Record(const Files& from, int shownBefore, const std::function<void(Cabinet&, const std::function<void()>&)>& story) {
+    std::vector<StopPoint> Record() {
         TempDir dir;
-        Restore(dir, from);
+        Restore(dir, start);
         std::vector<StopPoint> points;
-        std::vector<int> frameOf;  // per point: the frame in progress, or -1 between frames
-        std::vector<std::size_t> drawnOf;  // per point: the frames drawn before it
-        std::vector<int> wins{0};  // per frame
-        int frame = -1;            // the start runs in the first frame
+        Shown shown;
         CutOps ops;
-        ops.onStep = [&](const std::string& what) {
-            points.push_back({what, dir.Snapshot(), 0, 0});
-            frameOf.push_back(frame);
-            drawnOf.push_back(frame >= 0 ? static_cast<std::size_t>(frame) : wins.size());
-        };
-        {
-            frame = 0;
-            Cabinet c(dir.Path(), ops);
-            frame = -1;
-            if (!c.Up()) return {};
-            c.dt = 1.0F / 30.0F;
-            story(c, [&] {
-                std::vector<int> shown;
-                frame = static_cast<int>(wins.size());
-                wins.push_back(0);
-                c.Tick(&shown);
-                frame = -1;
-                wins.back() = std::accumulate(shown.begin(), shown.end(), 0);
-            });
-        }
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            points[i].shown = shownBefore + std::accumulate(wins.begin(), wins.begin() + static_cast<std::ptrdiff_t>(drawnOf[i]), 0);
-            points[i].atStop = frameOf[i] >= 0 ? wins[static_cast<std::size_t>(frameOf[i])] : 0;
-        }
+        ops.onStep = [&](const std::string& what) { points.push_back({what, dir.Snapshot(), shown}); };
+        Cabinet c(dir.Path(), ops, SEED);
+        EXPECT_TRUE(c.Up());
+        if (!c.Up()) return {};
+        c.dt = 1.0F / 30.0F;
+        shown = ShownBy(c);
+        Story(c, [&] {
+            c.Tick();
+            shown = ShownBy(c);
+            return true;
+        });
+        stats = c.game->Stats();
         return points;
     }
 
-    void Story(Cabinet& c, const std::function<void()>& frame) const {
-        auto spin = [&](const Layout& final, const Layout& firstStop, int thunder) {
-            c.HandSpin(final, firstStop, thunder);
-            for (int i = 0; i < 30 * 60 && c.game->IsPlay(); ++i) frame();
-        };
-        spin(winA, winA, -1);
-        spin(winB, first, 2);
-        for (int i = 0; i < 3; ++i) c.menu->OnHistory(0);
-        spin(winA, winA, -1);
-    }
-
-    // The start after a stop, checked. Returns the number of system calls it made.
-    long CheckStart(const StopPoint& stop, const std::string& where) {
+    // The start after a stop, checked; the spin it finds on the reels is let finish.
+    void CheckStart(const Files& files, const Shown& shown, const std::string& where) {
         TempDir dir;
-        Restore(dir, stop.files);
-        CutOps count;
-        int gift = 0;
+        Restore(dir, files);
+        const auto ledger = dir.Get(Ledger::LEDGER_FILE);
+        ASSERT_TRUE(ledger.has_value()) << where;
+        Ledger::State atStop;
+        ASSERT_NO_THROW(atStop = Ledger::Parse(*ledger)) << where;
         {
-            Cabinet c(dir.Path(), count);
-            EXPECT_TRUE(c.Up()) << where;
-            if (!c.Up()) return 0;
-            gift = c.Gift();
-            const auto info = dir.Get("info.dat");
-            const auto books = dir.Get("menu.json");
-            EXPECT_TRUE(info && books) << where;
-            if (!info || !books) return 0;
-            EXPECT_EQ(*info, InfoText(gift)) << where;
-            EXPECT_NO_THROW(EXPECT_EQ(Menu::MenuData::Parse(*books), c.Books())) << where;
-
-            const int lost = START_GIFT + START_BINGO + stop.shown - gift;
-            // A win whose record reached the disk in the frame of the stop is paid though no frame
-            // drew it; any other difference is money lost or paid twice.
-            EXPECT_TRUE(lost == 0 || (stop.atStop > 0 && lost == -stop.atStop))
-                << where << ": gift " << gift << ", shown " << stop.shown << ", in the stopped frame " << stop.atStop
-                << [&] {
-                       std::string all;
-                       for (const auto& [name, text] : stop.files) all += "\n--- " + name + "\n" + text;
-                       return all + "\n--- log\n" + Main::LogText();
-                   }();
-
-            SpinRecall::Data recall;
-            if (const auto text = dir.Get(SpinRecall::RECALL_FILE)) {
-                EXPECT_NO_THROW(recall = SpinRecall::Parse(*text)) << where;
-            }
-            EXPECT_FALSE(recall.owed.has_value()) << where;
-            EXPECT_FALSE(recall.clear.has_value()) << where;
-            EXPECT_EQ(std::int64_t{c.Books().m_nInfo2} - c.Books().m_nInfo4 + recall.nOffset, gift) << where;
+            Cabinet c(dir.Path(), FileOps::Posix(), SEED + 1);
+            ASSERT_TRUE(c.Up()) << where;
+            c.dt = 1.0F / 30.0F;
+            c.RunToIdle();
+            const Ledger::State& s = c.game->m_Ledger.Get();
+            EXPECT_TRUE(s.Balanced()) << where;
+            EXPECT_FALSE(s.stReels.has_value()) << where;
+            EXPECT_EQ(s.nBingo, 0) << where;
+            EXPECT_EQ(OwedBy(s), OwedBy(atStop)) << where << ": money lost or made by the start";
+            EXPECT_GE(OwedBy(s), shown.nOwed) << where << ": less than the cabinet showed\n" << Main::LogText();
+            EXPECT_EQ(CreditBy(s), CreditBy(atStop)) << where;
+            // Credit that left the cabinet before a frame showed it went to the spin recorded
+            // with it, which the start has just finished.
+            const std::int64_t charged = atStop.stReels ? atStop.stReels->nBet / 50 : 0;
+            EXPECT_GE(CreditBy(s) + charged, shown.nCreditHalves) << where << ": credit the player saw is gone";
+            EXPECT_EQ(c.Gift(), s.nGift) << where;
+            EXPECT_EQ(c.game->m_Prob.m_nCredit, s.nCredit) << where;
             EXPECT_EQ(Main::LogText().find("check :"), std::string::npos) << where << "\n" << Main::LogText();
-            // Line by line the recall adds up to the gift.
-            int running = START_GIFT;
-            for (const SpinRecall::Spin& s : recall.spins) {
-                EXPECT_EQ(s.nGift, running + s.nPoint) << where;
-                running = s.nGift;
-            }
-            EXPECT_EQ(running, gift) << where;
+            // Every charged spin has its line, with its layout.
+            std::int64_t halves = 0;
+            for (const Ledger::Spin& line : s.listRecall)
+                if (line.nType != Ledger::PAID_AT_START) halves += line.nBet / 50;
+            EXPECT_EQ(halves, s.stMeters.nPlayedHalves) << where;
+            EXPECT_EQ(*dir.Get("info.dat"), Ledger::InfoText(s)) << where;
+            EXPECT_EQ(*dir.Get("credit.dat"), Ledger::CreditText(s)) << where;
+            EXPECT_EQ(*dir.Get("menu.json"), Ledger::MenuText(s)) << where;
         }
-        const long calls = count.Calls();
-        if (calls > 0) {
-            // It finished what was left: the next start has nothing to pay or write.
-            CutOps again;
-            Cabinet c(dir.Path(), again);
-            EXPECT_EQ(c.Gift(), gift) << where;
-            EXPECT_EQ(again.Calls(), 0) << where << ", a second start wrote " << (again.Log().empty() ? "" : again.Log()[0]);
-        }
-        return calls;
+        CutOps again;
+        Cabinet c(dir.Path(), again);
+        EXPECT_EQ(again.Calls(), 0) << where << ", a second start wrote " << (again.Log().empty() ? "" : again.Log()[0]);
     }
 
-    // Distinct stops only. A temporary file is never read, only truncated by the next save of
-    // its file, so stops that differ only in one (before the write, the flush, the close, the
-    // rename) leave the next start the same input; the first of them, with its temporary file,
-    // stands for all.
+    // Stops that leave the next start the same disk (they differ only in a temporary file,
+    // which nothing reads) are one stop.
     static std::vector<const StopPoint*> Distinct(const std::vector<StopPoint>& points) {
-        std::set<std::tuple<Files, int, int>> seen;
+        std::set<Files> seen;
         std::vector<const StopPoint*> out;
         for (const StopPoint& p : points) {
             Files saved;
             for (const auto& f : p.files)
                 if (!f.first.ends_with(".tmp")) saved.push_back(f);
-            if (seen.insert({saved, p.shown, p.atStop}).second) out.push_back(&p);
+            if (seen.insert(saved).second) out.push_back(&p);
         }
         return out;
     }
 
+    static bool All() {
+        const char* all = std::getenv("CORAL_SWEEP_ALL");
+        return all != nullptr && std::string(all) == "1";
+    }
+
     TempDir base;
     Files start;
-    Layout winA{}, first{}, winB{};
+    ReelManage::SpinStats stats;
 };
 
-TEST_F(CrashSweepTest, AStopAtAnyStepOfAnySaveLosesNoWinAndPaysNoneTwice) {
-    const auto points = Record(start, 0, [this](Cabinet& c, const std::function<void()>& frame) { Story(c, frame); });
-    // Every save: the start's payment (recall, books, progress, recall), then per win the
-    // recall, a book per count step, the progress and the recall; the clear; the last win.
-    ASSERT_GE(points.size(), 6U * 20U);
-    std::set<std::string> steps;
-    for (const StopPoint& p : points) steps.insert(p.what.substr(0, p.what.find(' ')));
-    EXPECT_EQ(steps, (std::set<std::string>{"open", "write", "flush", "close", "rename"}));
-    for (const StopPoint* p : Distinct(points)) {
-        CheckStart(*p, "stopped before " + p->what);
-        if (HasFailure()) return;
+TEST_F(CrashSweepTest, AStopBeforeAnySystemCallOfAnySaveLosesNothingAndMakesNothing) {
+    const auto points = Record();
+    ASSERT_FALSE(points.empty());
+    // The story has what it is for: wins, a thunder strike and a submarine among them.
+    EXPECT_GT(stats.points_paid, 0);
+    EXPECT_GT(stats.thunder_respins + stats.submarine_respins, 0);
+    const auto distinct = Distinct(points);
+    std::cout << "[ sweep    ] " << points.size() << " stops, " << distinct.size() << " distinct, "
+              << stats.spins << " spins, " << stats.thunder_respins << " thunder, " << stats.submarine_respins
+              << " submarine\n";
+    // The sample: the first steps (the start's payment, the table, the insertion), an even
+    // spread over the play, and every step of the end (pay-outs, the bet change, the half spins).
+    const std::size_t every = All() ? 1 : std::max<std::size_t>(1, distinct.size() / 20);
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        if (i >= 8 && i + 24 < distinct.size() && i % every != 0) continue;
+        CheckStart(distinct[i]->files, distinct[i]->shown, "stopped before " + distinct[i]->what + " (stop " + std::to_string(i) + ")");
+        if (HasFailure()) {
+            for (const auto& [name, text] : distinct[i]->files) std::cout << "--- " << name << "\n" << text.substr(0, 600) << "\n";
+            return;
+        }
     }
 }
 
-// The start that finishes an interrupted payment is itself stopped at each of its steps, and
-// the one after that must still finish it exactly once.
-TEST_F(CrashSweepTest, AStopDuringTheStartThatFinishesAPaymentIsFinishedByTheNext) {
-    const auto points = Record(start, 0, [this](Cabinet& c, const std::function<void()>& frame) { Story(c, frame); });
-    std::vector<const StopPoint*> busy;  // stops after which the next start has something to finish
-    for (const StopPoint* p : Distinct(points)) {
-        if (p->atStop != 0) continue;
-        const auto owed = [&] {
-            for (const auto& [name, text] : p->files)
-                if (name == SpinRecall::RECALL_FILE) return SpinRecall::Parse(text).owed.has_value();
-            return false;
-        }();
-        if (owed) busy.push_back(p);
-    }
-    ASSERT_GE(busy.size(), 8U);
-    for (std::size_t i = 0; i < busy.size(); i += busy.size() / 3) {
-        const StopPoint& firstStop = *busy[i];
-        const auto again = Record(firstStop.files, firstStop.shown, [](Cabinet&, const std::function<void()>&) {});
-        ASSERT_FALSE(again.empty()) << "the start after " << firstStop.what << " had nothing to write";
-        for (const StopPoint* p : Distinct(again)) {
-            CheckStart(*p, "stopped before " + firstStop.what + ", then its start before " + p->what);
-            if (HasFailure()) return;
+// The window's close at chosen frames of the same session: the quit writes what is on its way
+// and ends; the next start finishes the rest.
+TEST_F(CrashSweepTest, AQuitAtAnyFrameLosesNothingAndMakesNothing) {
+    const std::vector<int> frames = All() ? std::vector<int>{5, 40, 90, 150, 260, 400, 610, 900, 1300, 2000, 3100, 4400}
+                                          : std::vector<int>{40, 260, 1300};
+    for (const int at : frames) {
+        TempDir dir;
+        Restore(dir, start);
+        Shown shown;
+        {
+            Cabinet c(dir.Path(), FileOps::Posix(), SEED);
+            ASSERT_TRUE(c.Up());
+            c.dt = 1.0F / 30.0F;
+            int frame = 0;
+            Story(c, [&] {
+                c.Tick();
+                shown = ShownBy(c);
+                return ++frame < at;
+            });
+            c.game->SettleBeforeQuit();
         }
+        CheckStart(dir.Snapshot(), shown, "quit at frame " + std::to_string(at));
+        if (HasFailure()) return;
     }
 }
 

@@ -1,6 +1,9 @@
-// Saves that fail: a full disk, a read-only folder, a rename that is refused, for each file the
-// game writes and for all of them at once. The game says so in its log, plays on, and what was
-// saved before stays on the disk as it was; what it could not save is not paid twice later.
+// Saves that fail: a full disk, a failed flush, a read-only folder, a rename that is refused, for
+// each file the game writes and for all of them at once, from the middle of a session on. While
+// the record cannot be written the cabinet says so, takes no credit and starts no spin; a win
+// whose spin is not on disk is not shown. When the disk works again the machine goes on by
+// itself; killed instead, it starts from what was on disk. Either way nothing is lost and
+// nothing is made.
 #include <cctype>
 #include <cerrno>
 
@@ -9,81 +12,99 @@
 namespace coral::test {
 namespace {
 
-constexpr int START_GIFT = 1000;
-
 struct Fault {
     const char* name;
     FailOps::Step step;
     int error;
     const char* file;  // "" for every file
-    // After the faulty spins a start with a sound disk pays everything shown: the payment
-    // waiting in the recall carries what info.dat missed.
-    bool allPaidAfter;
 };
 
 const Fault FAULTS[] = {
-    {"full disk, info.dat", FailOps::Step::Write, ENOSPC, "info.dat", true},
-    {"full disk, menu.json", FailOps::Step::Write, ENOSPC, "menu.json", true},
-    {"full disk, recall", FailOps::Step::Write, ENOSPC, "recall.dat", true},
-    {"full disk, every file", FailOps::Step::Write, ENOSPC, "", false},
-    {"flush fails, info.dat", FailOps::Step::Sync, EIO, "info.dat", true},
-    {"read-only folder, info.dat", FailOps::Step::Open, EROFS, "info.dat", true},
-    {"read-only folder, every file", FailOps::Step::Open, EROFS, "", false},
-    {"rename refused, info.dat", FailOps::Step::Rename, EACCES, "info.dat", true},
-    {"rename refused, menu.json", FailOps::Step::Rename, EACCES, "menu.json", true},
-    {"rename refused, recall", FailOps::Step::Rename, EACCES, "recall.dat", true},
-    {"rename refused, every file", FailOps::Step::Rename, EACCES, "", false},
+    {"full disk, ledger", FailOps::Step::Write, ENOSPC, "ledger.dat"},
+    {"full disk, info.dat", FailOps::Step::Write, ENOSPC, "info.dat"},
+    {"full disk, menu.json", FailOps::Step::Write, ENOSPC, "menu.json"},
+    {"full disk, credit.dat", FailOps::Step::Write, ENOSPC, "credit.dat"},
+    {"full disk, every file", FailOps::Step::Write, ENOSPC, ""},
+    {"flush fails, ledger", FailOps::Step::Sync, EIO, "ledger.dat"},
+    {"read-only folder, every file", FailOps::Step::Open, EROFS, ""},
+    {"rename refused, ledger", FailOps::Step::Rename, EACCES, "ledger.dat"},
+    {"rename refused, every file", FailOps::Step::Rename, EACCES, ""},
 };
+
+constexpr std::uint64_t SEED = 7;
 
 class FaultTest : public ::testing::TestWithParam<Fault> {};
 
-TEST_P(FaultTest, TheGameLogsPlaysOnAndKeepsWhatWasSaved) {
-    const Fault& f = GetParam();
-    TempDir dir;
-    { Cabinet c(dir.Path()); }
-    dir.Put("info.dat", InfoText(START_GIFT));
-    dir.Put("menu.json", MenuText(START_GIFT));
-    const Layout win = Cabinet::PlainWin(300, 300);
-    const auto before = dir.Snapshot();
+std::int64_t Owed(const Ledger::State& s) {
+    return std::int64_t{s.nGift} + s.nBingo + (s.stReels ? s.stReels->Pays() : 0);
+}
 
-    FailOps ops(f.step, f.file, f.error);
-    int shown = 0;
-    {
-        Cabinet c(dir.Path(), ops);
-        ASSERT_TRUE(c.Up());
-        for (int spin = 0; spin < 2; ++spin) {
-            std::vector<int> wins;
-            c.HandSpin(win, win);
-            c.RunToIdle(&wins);
-            for (int w : wins) shown += w;
-            EXPECT_EQ(c.game->m_State, STATE::IDLE) << f.name;
-        }
-        EXPECT_EQ(c.Gift(), START_GIFT + 600) << f.name;
-        EXPECT_GT(ops.Failures(), 0) << f.name;
-        const std::string name = *f.file != '\0' ? f.file : "info.dat";
-        EXPECT_NE(Main::LogText().find("cannot save " + name), std::string::npos) << f.name << "\n" << Main::LogText();
-        // A pay-out that cannot be made safe is refused rather than paid on a disk that forgets.
-        if (std::string(f.file) != "menu.json") {
-            c.menu->OnMenu(0);
-            c.menu->OnMenu(2);
-            EXPECT_EQ(c.Gift(), START_GIFT + 600) << f.name << ": paid out on a disk that cannot keep it";
-        }
-    }
-    EXPECT_EQ(shown, 600);
-    // The failed file is as it was before; nothing else was lost.
-    for (const auto& [name, text] : dir.Snapshot()) {
-        if (*f.file != '\0' && name != f.file) continue;
-        for (const auto& [oldName, oldText] : before)
-            if (oldName == name) {
-                EXPECT_EQ(text, oldText) << f.name << ": " << name << " changed";
+TEST_P(FaultTest, WhileSavesFailTheMachineTakesNothingAndLosesNothing) {
+    const Fault& f = GetParam();
+    const bool ledgerFails = *f.file == '\0' || std::string(f.file) == Ledger::LEDGER_FILE;
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(std::string(f.name) + (killed ? ", then killed" : ", then the disk works again"));
+        TempDir dir;
+        { Cabinet first(dir.Path()); }
+        FailOps ops(f.step, f.file, f.error);
+        ops.bOn = false;
+        Ledger::State onDisk;
+        std::int64_t shown = 0;
+        {
+            Cabinet c(dir.Path(), ops, SEED);
+            ASSERT_TRUE(c.Up());
+            c.dt = 1.0F / 30.0F;
+            c.game->m_Prob.SetProbIndex(0, 3);
+            c.game->ProcInsert();
+            c.game->m_bPlay = true;
+            for (int i = 0; i < 30 * 40; ++i) c.Tick();
+            ops.bOn = true;
+            // The disk fails: the spin running goes on to its end, but nothing after it starts
+            // while the record cannot be kept, and the insert button takes nothing.
+            for (int i = 0; i < 30 * 30; ++i) c.Tick();
+            const std::int32_t credit = c.game->m_Prob.m_nCredit;
+            const std::int64_t spins = c.game->Stats().spins;
+            c.game->ProcInsert();
+            for (int i = 0; i < 30 * 20; ++i) c.Tick();
+            EXPECT_GT(ops.Failures(), 0);
+            if (ledgerFails) {
+                EXPECT_FALSE(c.game->CanPlay());
+                EXPECT_TRUE(c.game->m_objNotice->ActiveSelf());
+                EXPECT_EQ(c.game->Stats().spins, spins) << "a spin started on a disk that cannot keep it";
+                EXPECT_EQ(c.game->m_Prob.m_nCredit, credit) << "credit taken on a disk that cannot keep it";
+                EXPECT_NE(c.game->m_State, STATE::REWARD);
+                EXPECT_NE(c.game->m_State, STATE::CALC);
+                EXPECT_NE(Main::LogText().find("cannot save"), std::string::npos) << Main::LogText();
+            } else {
+                // A view that cannot be written costs nothing: the record holds it all.
+                EXPECT_TRUE(c.game->CanPlay());
+                EXPECT_GT(c.game->Stats().spins, spins);
             }
-    }
-    Cabinet after(dir.Path());
-    ASSERT_TRUE(after.Up());
-    EXPECT_GE(after.Gift(), START_GIFT) << f.name;
-    EXPECT_LE(after.Gift(), START_GIFT + shown) << f.name;
-    if (f.allPaidAfter) {
-        EXPECT_EQ(after.Gift(), START_GIFT + shown) << f.name << "\n" << Main::LogText();
+            shown = c.game->m_Prob.m_Info.m_nGift;
+            onDisk = Ledger::Parse(*dir.Get(Ledger::LEDGER_FILE));
+            if (!killed) {
+                ops.bOn = false;
+                for (int i = 0; i < 30 * 5; ++i) c.Tick();
+                EXPECT_TRUE(c.game->CanPlay()) << Main::LogText();
+                EXPECT_FALSE(c.game->m_objNotice->ActiveSelf());
+                c.game->m_bPlay = false;
+                c.RunToIdle();
+                shown = c.game->m_Prob.m_Info.m_nGift;
+                onDisk = Ledger::Parse(*dir.Get(Ledger::LEDGER_FILE));
+                EXPECT_EQ(onDisk.nGift, shown);
+                EXPECT_FALSE(onDisk.stReels.has_value());
+            }
+        }
+        Cabinet after(dir.Path(), FileOps::Posix(), SEED + 1);
+        ASSERT_TRUE(after.Up());
+        after.RunToIdle();
+        const Ledger::State& s = after.game->m_Ledger.Get();
+        EXPECT_TRUE(s.Balanced());
+        EXPECT_EQ(Owed(s), Owed(onDisk));
+        EXPECT_GE(Owed(s), shown) << Main::LogText();
+        EXPECT_EQ(*dir.Get("info.dat"), Ledger::InfoText(s));
+        EXPECT_EQ(*dir.Get("menu.json"), Ledger::MenuText(s));
+        EXPECT_EQ(*dir.Get("credit.dat"), Ledger::CreditText(s));
     }
 }
 
@@ -92,6 +113,22 @@ INSTANTIATE_TEST_SUITE_P(Saves, FaultTest, ::testing::ValuesIn(FAULTS), [](const
     for (char c : std::string(param.param.name)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return n;
 });
+
+// A pay-out on a disk that cannot record it pays nothing and says so.
+TEST(FaultPayOut, APayOutThatCannotBeRecordedIsRefused) {
+    TempDir dir;
+    FailOps ops(FailOps::Step::Write, Ledger::LEDGER_FILE, ENOSPC);
+    ops.bOn = false;
+    Cabinet c(dir.Path(), ops);
+    ASSERT_TRUE(c.game->SetMoneyByHand(7, 1500));
+    ops.bOn = true;
+    c.menu->OnMenu(0);
+    c.menu->OnMenu(2);
+    EXPECT_EQ(c.game->m_Prob.m_nCredit, 7);
+    EXPECT_EQ(c.Gift(), 1500);
+    EXPECT_EQ(c.Books().m_nInfo3, 0);
+    EXPECT_NE(Main::LogText().find("pay out refused"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace coral::test

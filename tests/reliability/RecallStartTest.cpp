@@ -1,7 +1,8 @@
-// What a start makes of the files a stop left: a payment in flight is finished once, one that
-// belongs to other progress is dropped, a clear of the totals that never reached menu.json is
-// undone, a damaged recall is kept aside; and the start's check speaks, once, when the gift and
-// the accounting disagree, changing neither.
+// What the first start with a ledger makes of the files a machine without one left: a payment
+// in flight is finished once, one that belongs to other progress is dropped, a clear of the
+// totals that never reached menu.json is undone, a damaged recall is kept aside, an info.dat
+// that cannot be trusted gives way to the books; the start's check speaks, once, when the gift
+// and the accounting disagree, changing neither; and all of it is carried into the ledger.
 #include <cctype>
 
 #include "CabinetFixture.h"
@@ -37,8 +38,11 @@ const Case CASES[] = {
      2200, 2200, false, 3},
     {"a remainder alone is paid once, as a line of its own", InfoText(1000, 400), MenuText(1000), std::nullopt, 1400, 1400,
      false, 1},
-    {"progress of another format drops what was owed to it", "19\n100\n0\n0\n1000\n-1\n", MenuText(1000),
-     Recall(Owing(1500, 1000, 500)), 0, 1000, true, 1},
+    {"progress of another format drops what was owed to it, the books keep the gift", "19\n100\n0\n0\n1000\n-1\n",
+     MenuText(1000), Recall(Owing(1500, 1000, 500)), 1000, 1000, false, 1},
+    {"an empty info.dat gives way to the books", "", MenuText(1450), std::nullopt, 1450, 1450, false, 0},
+    {"an info.dat as a Windows editor saves it reads whole", "\xEF\xBB\xBF" "20\r\n100\r\n0\r\n0\r\n700\r\n-1\r\n",
+     MenuText(700), std::nullopt, 700, 700, false, 0},
     {"no progress at all: a first start owes nothing", std::nullopt, MenuText(0), Recall(Owing(1500, 1000, 500)), 0, 0, false,
      1},
     {"a clear of the totals that never reached menu.json is undone", InfoText(1000), MenuText(1000),
@@ -60,11 +64,11 @@ TEST_P(RecallStartTest, TheStartFinishesWhatTheStopLeftOnce) {
     const Case& c = GetParam();
     TempDir dir;
     { Cabinet first(dir.Path()); }  // the operator's settings
-    for (const char* name : {"info.dat", "menu.json", SpinRecall::RECALL_FILE}) fs::remove(dir.Path() / name);
+    for (const char* name : {"info.dat", "menu.json", "credit.dat", Ledger::LEDGER_FILE, SpinRecall::RECALL_FILE})
+        fs::remove(dir.Path() / name);
     if (c.info) dir.Put("info.dat", *c.info);
     if (c.books) dir.Put("menu.json", *c.books);
     if (c.recall) dir.Put(SpinRecall::RECALL_FILE, *c.recall);
-    const auto before = dir.Snapshot();
     {
         Cabinet cab(dir.Path());
         ASSERT_TRUE(cab.Up());
@@ -78,14 +82,17 @@ TEST_P(RecallStartTest, TheStartFinishesWhatTheStopLeftOnce) {
             return n;
         }();
         EXPECT_EQ(lines, c.check ? 1U : 0U) << c.name << "\n" << Main::LogText();
-        EXPECT_EQ(static_cast<int>(cab.game->m_Recall.Get().spins.size()), c.spins) << c.name;
-        EXPECT_TRUE(cab.game->m_Recall.Settled()) << c.name;
+        EXPECT_EQ(static_cast<int>(cab.game->RecallSpins().size()), c.spins) << c.name;
+        EXPECT_TRUE(cab.game->m_Ledger.Durable(cab.game->m_Ledger.Get().nStep)) << c.name;
+        EXPECT_TRUE(cab.game->m_Ledger.Get().Balanced()) << c.name;
+        EXPECT_FALSE(dir.Get(SpinRecall::RECALL_FILE).has_value()) << c.name << ": carried into the ledger";
         if (std::string(c.name).starts_with("a damaged")) {
             EXPECT_TRUE(dir.Get("recall.damaged-1.dat").has_value()) << c.name;
         }
     }
     if (std::string(c.name).starts_with("books that disagree")) {
-        EXPECT_EQ(dir.Snapshot(), before) << "the check changed a record";
+        EXPECT_EQ(dir.Get("info.dat"), c.info) << "the check changed the progress";
+        EXPECT_EQ(dir.Get("menu.json"), c.books) << "the check changed the books";
     }
     // A second start has nothing left to do.
     CutOps count;

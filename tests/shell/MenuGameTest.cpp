@@ -1,6 +1,6 @@
 // The menu's money commands and its guard against a running spin, with the spin controller in
-// the scene. The controller is the game's own, held still (it never starts), so each case sets
-// the money and the state it needs directly.
+// the scene. The controller is the game's own, started but never switched to automatic play, so
+// each case sets the money (through its ledger) and the state it needs directly.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,15 +27,11 @@ protected:
             services.assets = &assets;
             services.data = &data.Folder();
             game = &obj.AddComponent<ReelManage>(services);
-            game->SetEnabled(false);
         });
         ASSERT_EQ(Define::GetGame(), game);
         ASSERT_EQ(Define::GetMenu(), &TheMenu());
     }
-    void SetMoney(int credit, int gift) {
-        game->m_Prob.m_nCredit = credit;
-        game->m_Prob.m_Info.m_nGift = gift;
-    }
+    void SetMoney(int credit, int gift) { ASSERT_TRUE(game->SetMoneyByHand(credit, gift)); }
     // The saved gift: the fifth line of info.dat.
     int SavedGift() const {
         std::string text = data.Read("info.dat");
@@ -64,16 +60,16 @@ TEST_F(MenuGameTest, PayingOutEmptiesTheMachineAndBooksWhatWasTaken) {
     menu.OnMenu(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.credit) + " / " + std::to_string(c.gift));
-        menu.m_Data.m_nInfo3 = 1000;
-        menu.m_Data.m_nInfo4 = 2000;
         SetMoney(c.credit, c.gift);
+        const Menu::MenuData before = Menu::MenuData::Parse(data.Read(Menu::MENU_FILE));
         menu.OnMenu(2);
         EXPECT_EQ(game->m_Prob.m_nCredit, 0);
         EXPECT_EQ(game->m_Prob.m_Info.m_nGift, 0);
         EXPECT_EQ(SavedGift(), 0);
         const Menu::MenuData saved = Menu::MenuData::Parse(data.Read(Menu::MENU_FILE));
-        EXPECT_EQ(saved.m_nInfo3, 1000 + c.info3);
-        EXPECT_EQ(saved.m_nInfo4, 2000 + c.info4);
+        EXPECT_EQ(saved.m_nInfo3, before.m_nInfo3 + c.info3);
+        EXPECT_EQ(saved.m_nInfo4, before.m_nInfo4 + c.info4);
+        EXPECT_EQ(menu.m_Data, saved);  // the menu shows what it saved
         EXPECT_EQ(menu.m_State, STATE::MENU);
     }
 }
@@ -89,8 +85,8 @@ TEST_F(MenuGameTest, TheBetChangesOnlyOnAnEmptyMachine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("button " + std::to_string(c.button) + " with " + std::to_string(c.credit) + " / " + std::to_string(c.gift));
-        game->m_Prob.m_Info.m_nBet = 100;
         SetMoney(c.credit, c.gift);
+        game->m_Prob.m_Info.m_nBet = 100;
         TheMenu().OnMenu(0);
         TheMenu().OnMenu(c.button);
         EXPECT_EQ(game->m_Prob.m_Info.m_nBet, c.bet);
@@ -143,16 +139,17 @@ TEST_F(MenuGameTest, NoMenuButtonActsWhileASpinRunsButAnOpenPanelStillWorks) {
     EXPECT_EQ(menu.m_State, STATE::MENU);
 }
 
-TEST_F(MenuGameTest, QuittingWhileAWinIsCountedPaysItIntoTheGiftAndSavesBothFilesFirst) {
+// The window's close ends the process at once and pays nothing of its own: what is owed is in
+// the ledger already, and a spin on the reels is the next start's to finish.
+TEST_F(MenuGameTest, QuittingWhileAWinIsCountedEndsTheProcessAndLeavesTheRecordAsItWas) {
     StartWithGame();
-    game->m_Prob.m_Info.m_nGift = 400;
-    TheMenu().m_Data.m_nInfo2 = 400;
+    SetMoney(0, 400);
+    const std::string before = data.Read(Ledger::LEDGER_FILE);
     game->m_State = ReelManage::STATE::CALC;
     game->m_nResultPoint = 1300;
     EXPECT_EXIT(engine.RequestQuit(), ::testing::ExitedWithCode(0), "");
-    // The process that quit has written these; this one has not touched them since.
-    EXPECT_EQ(SavedGift(), 1700);
-    EXPECT_EQ(Menu::MenuData::Parse(data.Read(Menu::MENU_FILE)).m_nInfo2, 1700);
+    EXPECT_EQ(SavedGift(), 400);
+    EXPECT_EQ(data.Read(Ledger::LEDGER_FILE), before);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Console.h"
-#include "shell/Main.h"
+#include "platform/LogPanel.h"
 
 namespace coral {
 
@@ -55,8 +55,8 @@ void Prepend(std::string line) {
     line += '\n';
     line += panel.text;
     panel.text = std::move(line);
-    if (panel.units > Main::LOG_LIMIT) {
-        std::size_t bytes = PrefixBytes(panel.text, Main::LOG_KEEP);
+    if (panel.units > LogPanel::LOG_LIMIT) {
+        std::size_t bytes = PrefixBytes(panel.text, LogPanel::LOG_KEEP);
         panel.text.resize(bytes);
         panel.units = Utf16Units(panel.text);
     }
@@ -64,7 +64,7 @@ void Prepend(std::string line) {
 
 }  // namespace
 
-void Main::Log(std::string_view log) {
+void LogPanel::Log(std::string_view log) {
     if (!IsLogging()) return;
     WallTime t = Clock::Current().Now();
     std::string line;
@@ -75,15 +75,14 @@ void Main::Log(std::string_view log) {
     Prepend(std::move(line));
 }
 
-void Main::LogProb(std::string_view log) {
+void LogPanel::LogProb(std::string_view log) {
     if (!IsLogging()) return;
     Prepend(std::string(log));
 }
 
+const std::string& LogPanel::Text() { return GetPanel().text; }
 
-const std::string& Main::LogText() { return GetPanel().text; }
-
-void Main::ClearLog() {
+void LogPanel::Clear() {
     Panel& panel = GetPanel();
     std::lock_guard guard(panel.lock);
     panel.text.clear();

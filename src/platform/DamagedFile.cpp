@@ -1,4 +1,4 @@
-#include "shell/DamagedFile.h"
+#include "platform/DamagedFile.h"
 
 #include <exception>
 #include <filesystem>
