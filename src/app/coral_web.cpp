@@ -44,6 +44,12 @@ void Frame() {
     g_Cost.dStep += (end - start - g_Cost.dStep) * KEEP;
     if (g_Cost.dLast > 0.0) g_Cost.dInterval += (start - g_Cost.dLast - g_Cost.dInterval) * KEEP;
     g_Cost.dLast = start;
+    // The page's own loading picture stays until the game has drawn its own.
+    static bool drawn = false;
+    if (!drawn && g_pBackend->FramesDrawn() > 0) {
+        drawn = true;
+        EM_ASM(if (window.coralPage) window.coralPage.drawn(););
+    }
     if (running) return;
     // The game asked to end: a page cannot close itself, so it says so and stops.
     emscripten_cancel_main_loop();

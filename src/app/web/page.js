@@ -55,6 +55,8 @@
     },
     started: function () {
       running = true;
+    },
+    drawn: function () {
       loading.className = 'done';
     },
     ended: function () {
@@ -74,7 +76,17 @@
   var seed = new URLSearchParams(window.location.search).get('seed');
   if (seed !== null && /^[0-9]{1,19}$/.test(seed)) args = ['--seed', seed];
 
+  // The download's progress on the loading picture's bar: the game's data as it arrives
+  // ("... (loaded/total)"), the rest of the start-up a last step.
+  var fill = document.getElementById('loading-fill');
+  function progress(text) {
+    var m = /\((\d+)\/(\d+)\)/.exec(text || '');
+    if (m && +m[2] > 0) fill.style.width = Math.min(95, (95 * m[1]) / m[2]) + '%';
+    else if (text === '') fill.style.width = '100%';
+  }
+
   window.Module = {
+    setStatus: progress,
     arguments: args,
     canvas: canvas,
     coralFont: 'nanum-gothic.woff2',

@@ -23,6 +23,7 @@ void coral_audio_volume(int voice, float volume);
 void coral_save_flush();
 void coral_save_stamp(const char* path);
 void coral_page_open();
+void coral_leave_full_screen();
 void coral_text_input(int on);
 void coral_never_sleep(int on);
 }
@@ -224,6 +225,8 @@ void WebBackend::ApplyScreen(const Screen& screen) {
 }
 
 void WebBackend::SetTextInput(bool on) { coral_text_input(on ? 1 : 0); }
+
+void WebBackend::MoveToBackground() { coral_leave_full_screen(); }
 
 void WebBackend::ContextLost() {
     std::fprintf(stderr, "web: the drawing context is lost; waiting for the browser to give it back\n");

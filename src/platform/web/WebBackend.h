@@ -61,6 +61,8 @@ public:
     AudioOutput* Audio() override { return &m_Audio; }
     void ApplyScreen(const Screen& screen) override;
     void SetTextInput(bool on) override;
+    // A page cannot send itself behind other windows: it leaves full screen, if it is there.
+    void MoveToBackground() override;
 
     // Fed by the page's event handlers (device pixels of the canvas).
     enum class PointerKind { Down, Move, Up };

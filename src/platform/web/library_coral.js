@@ -521,6 +521,10 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  coral_leave_full_screen: function () {
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+  },
+
   // The page's life: shown and hidden.
   coral_page_open__deps: ['$CoralWeb'],
   coral_page_open: function () {
