@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/SoftMixer.h"
 #include "reward/SoundBank.h"
+#include "reward/SoundManage.h"
 #include "reward/Synth.h"
 
 namespace {
@@ -26,6 +28,27 @@ void BM_SoundBankCopies(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SoundBank::Make());
 }
 BENCHMARK(BM_SoundBankCopies)->Unit(benchmark::kMillisecond);
+
+// One second of the sound card's output at 44.1 kHz stereo with a busy moment's voices: the
+// music, the reel-roll and hum loops and six booms, through the limiter. A sound card asks for
+// this much every second, on its own thread.
+void BM_MixOneSecondOfABusyMoment(benchmark::State& state) {
+    using SM = coral::SoundManage;
+    const auto clips = SoundBank::Make();
+    std::vector<std::int16_t> out(2 * 1024);
+    for (auto _ : state) {
+        state.PauseTiming();
+        coral::SoftMixer fresh(44100, 2);
+        fresh.Play(*clips[SM::SFX_BG1], false, 1.0F);
+        fresh.Play(*clips[SM::SFX_REEL_ROLL], true, 1.0F);
+        fresh.Play(*clips[SM::SFX_SHIP_BG], true, 1.0F);
+        for (int i = 0; i < 6; ++i) fresh.Play(*clips[SM::SFX_BOOM], false, 1.0F);
+        state.ResumeTiming();
+        for (int block = 0; block < 44100 / 1024 + 1; ++block) fresh.Render(out.data(), 1024);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MixOneSecondOfABusyMoment)->Unit(benchmark::kMillisecond);
 
 double Db(double v) { return v <= 0.0 ? -120.0 : 20.0 * std::log10(v); }
 

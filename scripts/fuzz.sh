@@ -23,7 +23,7 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 build="${CORAL_FUZZ_BUILD:-build/fuzz}"
-targets=(prob_sci info_dat menu_json table_source recall)
+targets=(prob_sci info_dat menu_json table_source recall ledger)
 [[ -n "$only" ]] && targets=("$only")
 
 if [[ ! -f "$build/build.ninja" ]]; then

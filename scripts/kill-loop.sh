@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Kills the headless game with SIGKILL at random instants, over and over, on one data folder,
-# and after every kill checks that nothing shown was lost and nothing paid twice:
+# and after every kill checks that nothing owed was lost and nothing was made:
 #
 #   scripts/kill-loop.sh [--kills N] [--lanes L] [--coral PATH] [--table N] [--seed S]
 #                        [--min-delay SEC] [--max-delay SEC] [--check-every K] [--keep DIR]
 #
-# After each kill the files are read as the next start will read them (info.dat, menu.json,
-# recall.dat) and the start's settlement is worked out from them: the gift it will come to must
-# equal the winnings the accounting will hold, less the gift paid out, plus the offset of the
-# last clear of the totals. Every K-th kill (and the last) the game is really started without
-# play, and what it leaves on the disk must be exactly that settlement, with no payment left
-# in flight and the recall's lines adding up to the gift. L lanes run side by side, each with a
+# After each kill the machine's record (ledger.dat) is read as the next start will read it: it
+# must pass its check, its books must balance (credit inserted - played - paid out = credit left,
+# with the half unit; winnings - gift paid out = gift), and what it owes the player (gift, a
+# running win's remainder, the spin on the reels) must be no less than after the kill before.
+# Every K-th kill (and the last) the game is really started without play, long enough to land
+# a spin it finds on the reels: it must then owe exactly what the record did, hold the same
+# credit, have nothing left on the reels, have written info.dat, credit.dat and menu.json from
+# the record, and have every charged spin in its recall. L lanes run side by side, each with a
 # folder of its own. Prints the figures; exits 1 on any violation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,71 +68,50 @@ rng = random.Random(seed)
 env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""))
 figures = {"kills": 0, "restarts": 0, "checked_starts": 0, "violations": 0, "in_flight": 0, "spins_seen": 0}
 problems = []
-
 def read(name):
     try:
         with open(os.path.join(data, name), "rb") as f:
             return f.read().decode("ascii")
     except FileNotFoundError:
         return None
-
 def state():
-    """The files as a start reads them; raises on anything a start would refuse."""
-    info = read("info.dat")
-    fresh = info is None  # killed before its first save: the next start is a first start
-    lines = info.split("\n") if info is not None else ["20", "100", "0", "0", "0", "-1", ""]
-    if len(lines) != 7 or lines[6] != "":
-        raise ValueError("info.dat is not six lines: %r" % info)
-    version, bet, bingo, index, gift, nxt = (int(x) for x in lines[:6])
-    books = json.loads(read("menu.json") or '{"m_nInfo2": 0, "m_nInfo4": 0}')
-    recall = {"offset": 0, "clear": None, "owed": None, "spins": []}
-    text = read("recall.dat")
-    if text is not None:
-        at = text.rfind("check ")
-        body, check = text[:at], text[at + 6:]
-        if check != "%08x\n" % zlib.crc32(body.encode("ascii")):
-            raise ValueError("recall.dat fails its check")
-        for line in body.split("\n")[1:-1]:
-            word, *v = line.split(" ")
-            v = [int(x) for x in v]
-            if word == "offset": recall["offset"] = v[0]
-            elif word == "clear": recall["clear"] = v
-            elif word == "owed": recall["owed"] = v
-            elif word == "spin": recall["spins"].append(v)
-    if fresh:
-        recall["owed"] = None
-    return {"gift": gift, "bingo": bingo, "version": version, "W": books.get("m_nInfo2", 0),
-            "P": books.get("m_nInfo4", 0), "recall": recall}
-
-def settle(s):
-    """What the next start makes of these files."""
-    r = s["recall"]
-    offset, owed = r["offset"], list(r["owed"]) if r["owed"] else None
-    W, P, G, bingo = s["W"], s["P"], s["gift"], s["bingo"]
-    if r["clear"]:
-        cw, cp, co = r["clear"]
-        if W == cw and P == cp and not (cw == 0 and cp == 0):
-            offset = co
-            if owed: owed[2] += cw
-    add = book = 0
-    if owed:
-        T, B, A, R = owed[:4]
-        if G < T:
-            add, bingo = T - G, B
-        booked = W - A if W >= A else W
-        book = min(max(R - booked, 0), R)
-    pay = max(bingo, 0)
-    return {"gift": G + add + pay, "W": W + book + pay, "P": P, "offset": offset}
-
+    """The record as a start reads it; raises on anything a start would refuse."""
+    text = read("ledger.dat")
+    if text is None:
+        return None  # killed before the first step: the next start is a first start
+    at = text.rfind("check ")
+    body, check = text[:at], text[at + 6:]
+    if check != "%08x\n" % zlib.crc32(body.encode("ascii")):
+        raise ValueError("ledger.dat fails its check")
+    s = {"reels": None, "recall": []}
+    for line in body.split("\n")[1:-1]:
+        word, *v = line.split(" ")
+        v = [int(x) for x in v]
+        if word == "info": s["bet"], s["bingo"], s["index"], s["gift"], s["next"] = v
+        elif word == "credit": s["credit"], s["usebet"] = v
+        elif word == "meters": s["in"], s["played"], s["cout"], s["won"], s["gout"] = v
+        elif word == "base": s["gbase"], s["cbase"] = v
+        elif word == "reels": s["reels"] = v
+        elif word == "spin": s["recall"].append(v)
+    s["halves"] = s["credit"] * 2 - s["usebet"] // 50
+    s["pays"] = s["reels"][14] + s["reels"][15] if s["reels"] else 0
+    s["owed"] = s["gift"] + s["bingo"] + s["pays"] + s["gout"]
+    return s
+def balanced(s):
+    return (s["won"] - s["gout"] + s["gbase"] == s["gift"] and
+            s["in"] * 2 - s["played"] - s["cout"] * 2 + s["cbase"] == s["halves"])
 def violation(what):
     figures["violations"] += 1
     problems.append("kill %d: %s" % (figures["kills"], what))
-
 def run(args):
     return subprocess.Popen([coral, "--headless", "--scene", "Main", "--data-dir", data] + args,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-
+def views(s):
+    info = "".join("%d\n" % v for v in (20, s["bet"], s["bingo"], s["index"], s["gift"], s["next"]))
+    credit = "%d\n%d\n" % (s["credit"], s["usebet"])
+    return {"info.dat": info, "credit.dat": credit}
 first = True
+owed = 0
 for i in range(kills):
     play = ["--insert", "20", "--auto", "--seconds", "1000000", "--seed", str(seed + i), "--summary", os.devnull]
     if first: play += ["--table", str(table)]
@@ -145,17 +126,20 @@ for i in range(kills):
     figures["restarts"] += 1  # the next start, checked or playing, is on these files
     try:
         s = state()
-    except Exception as e:  # a start would find these files damaged
+    except Exception as e:  # a start would find the record damaged
         violation("after the kill: %s" % e)
         continue
-    if s["recall"]["owed"]:
+    if s is None:
+        continue
+    if s["reels"]:
         figures["in_flight"] += 1
-    expect = settle(s)
-    if expect["W"] - expect["P"] + expect["offset"] != expect["gift"]:
-        violation("the next start would make the gift %d against winnings %d - paid out %d + offset %d"
-                  % (expect["gift"], expect["W"], expect["P"], expect["offset"]))
+    if not balanced(s):
+        violation("the books do not balance: %s" % {k: s[k] for k in ("gift", "won", "gout", "gbase", "halves", "in", "played", "cout", "cbase")})
+    if s["owed"] < owed:
+        violation("the record owes %d, after the kill before %d" % (s["owed"], owed))
+    owed = s["owed"]
     if i % every == every - 1 or i == kills - 1:
-        c = run(["--seconds", "0.05", "--summary", os.devnull])
+        c = run(["--seconds", "40", "--summary", os.devnull])
         c.wait()
         figures["checked_starts"] += 1
         try:
@@ -163,25 +147,27 @@ for i in range(kills):
         except Exception as e:
             violation("after the checked start: %s" % e)
             continue
-        r = after["recall"]
-        got = {"gift": after["gift"], "W": after["W"], "P": after["P"], "offset": r["offset"]}
-        if got != expect:
-            violation("the start made %s of what the kill left, not %s" % (got, expect))
-        if r["owed"] or r["clear"]:
-            violation("the start left a payment or a clear in flight")
+        if after["reels"]:
+            violation("the start left a spin on the reels")
         if after["bingo"] > 0:
             violation("the start left a running win's remainder of %d unpaid" % after["bingo"])
-        spins = r["spins"]
+        if after["owed"] != s["owed"] or after["halves"] != s["halves"]:
+            violation("the start made owed %d, credit %d half units of owed %d, credit %d"
+                      % (after["owed"], after["halves"], s["owed"], s["halves"]))
+        if not balanced(after):
+            violation("the books do not balance after the start")
+        for name, text in views(after).items():
+            if read(name) != text:
+                violation("%s is not what the record says: %r" % (name, read(name)))
+        spins = [r for r in after["recall"] if r[2] != -1]
         figures["spins_seen"] = max(figures["spins_seen"], len(spins))
-        for a, b in zip(spins, spins[1:]):
-            if b[8] != a[8] + b[7]:
-                violation("recall lines do not add up: %s then %s" % (a, b))
-                break
-        if spins and spins[-1][8] != after["gift"]:
-            violation("the recall's last line says gift %d, info.dat %d" % (spins[-1][8], after["gift"]))
+        if after["played"] // 2 < 100 - (len(after["recall"]) - len(spins)):
+            if sum(r[1] // 50 for r in spins) != after["played"]:
+                violation("%d half units played, the recall holds %d" % (after["played"], sum(r[1] // 50 for r in spins)))
+        owed = after["owed"]
 
 figures["problems"] = problems[:20]
-figures["gift"] = settle(state())["gift"]
+figures["gift"] = (state() or {"gift": 0})["gift"]
 with open(out, "w") as f:
     json.dump(figures, f)
 PY

@@ -30,6 +30,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     m_spController = std::move(controller);
     Restart(m_spController ? m_spController->DefaultState() : -1);
     m_bPlayRequested = true;
+    if (Attached() && (!m_spController || m_spController->Clip(m_nState) == nullptr)) Settle(nullptr);
     ApplyPose();
 }
 
@@ -106,7 +107,81 @@ void Animator::Rebind(const AnimationClip& clip, std::uint64_t revision) {
     }
 }
 
+GameObject* Animator::Target(const std::string& path) { return path.empty() ? &Object() : Object().FindPath(path); }
+
+void Animator::Settle(const AnimationClip* clip) {
+    auto keys = [clip](const std::string& path, AnimProperty property) {
+        if (clip == nullptr) return false;
+        return std::any_of(clip->Tracks().begin(), clip->Tracks().end(),
+                           [&](const AnimTrack& t) { return t.eProperty == property && t.strPath == path; });
+    };
+    std::erase_if(m_listRest, [&](const Rest& rest) {
+        if (keys(rest.strPath, rest.eProperty)) return false;
+        GameObject* target = Target(rest.strPath);
+        if (target == nullptr) return true;
+        auto* renderer = target->GetComponent<Renderer>();
+        Color c = renderer != nullptr ? renderer->GetColor() : Color{};
+        Vec3 p = target->LocalPosition();
+        Vec3 s = target->LocalScale();
+        switch (rest.eProperty) {
+            case AnimProperty::PosX: p.x = rest.fValue; target->SetLocalPosition(p); break;
+            case AnimProperty::PosY: p.y = rest.fValue; target->SetLocalPosition(p); break;
+            case AnimProperty::ScaleX: s.x = rest.fValue; target->SetLocalScale(s); break;
+            case AnimProperty::ScaleY: s.y = rest.fValue; target->SetLocalScale(s); break;
+            case AnimProperty::Rotation: target->SetRotation(rest.fValue); break;
+            case AnimProperty::Alpha: c.a = rest.fValue; break;
+            case AnimProperty::ColorR: c.r = rest.fValue; break;
+            case AnimProperty::ColorG: c.g = rest.fValue; break;
+            case AnimProperty::ColorB: c.b = rest.fValue; break;
+            case AnimProperty::SpriteFrame:
+                if (auto* spr = target->GetComponent<SpriteRenderer>(); spr != nullptr && rest.spSprite)
+                    spr->SetSprite(rest.spSprite);
+                break;
+            // Showing or hiding this very object would start or stop this animator from
+            // inside its own pose; only children are put back.
+            case AnimProperty::Active:
+                if (target != &Object()) target->SetActive(rest.fValue >= 0.5F);
+                break;
+            case AnimProperty::Event: break;
+        }
+        if (renderer != nullptr && rest.eProperty >= AnimProperty::Alpha && rest.eProperty <= AnimProperty::ColorB)
+            renderer->SetColor(c);
+        return true;
+    });
+    if (clip == nullptr) return;
+    for (const AnimTrack& track : clip->Tracks()) {
+        if (track.eProperty == AnimProperty::Event) continue;
+        const bool noted = std::any_of(m_listRest.begin(), m_listRest.end(), [&](const Rest& r) {
+            return r.eProperty == track.eProperty && r.strPath == track.strPath;
+        });
+        if (noted) continue;
+        GameObject* target = Target(track.strPath);
+        if (target == nullptr) continue;
+        Rest rest{track.strPath, track.eProperty, 0.0F, nullptr};
+        const auto* renderer = target->GetComponent<Renderer>();
+        const Color c = renderer != nullptr ? renderer->GetColor() : Color{};
+        switch (track.eProperty) {
+            case AnimProperty::PosX: rest.fValue = target->LocalPosition().x; break;
+            case AnimProperty::PosY: rest.fValue = target->LocalPosition().y; break;
+            case AnimProperty::ScaleX: rest.fValue = target->LocalScale().x; break;
+            case AnimProperty::ScaleY: rest.fValue = target->LocalScale().y; break;
+            case AnimProperty::Rotation: rest.fValue = target->Rotation(); break;
+            case AnimProperty::Alpha: rest.fValue = c.a; break;
+            case AnimProperty::ColorR: rest.fValue = c.r; break;
+            case AnimProperty::ColorG: rest.fValue = c.g; break;
+            case AnimProperty::ColorB: rest.fValue = c.b; break;
+            case AnimProperty::SpriteFrame:
+                if (const auto* spr = target->GetComponent<SpriteRenderer>()) rest.spSprite = spr->GetSprite();
+                break;
+            case AnimProperty::Active: rest.fValue = target->ActiveSelf() ? 1.0F : 0.0F; break;
+            case AnimProperty::Event: break;
+        }
+        m_listRest.push_back(std::move(rest));
+    }
+}
+
 void Animator::Pose(const AnimationClip& clip, bool always) {
+    if (m_pPosedClip == nullptr) Settle(&clip);
     const bool rebound = Bind(clip);
     const bool posed = !always && !rebound && m_pPosedClip == &clip;
     if (posed && clip.HoldsStill()) return;

@@ -7,9 +7,14 @@
 // A pose that cannot change (a clip whose tracks all hold one value, or a clip played once
 // and ended) is written when it starts and then left alone, so a reel of idle symbols costs
 // next to nothing per frame; what game code sets on those objects meanwhile stays as set.
+//
+// Every property a clip writes is put back as it was before that clip when play moves to a
+// clip that does not write it (another state, another controller): a flash cut off halfway
+// must not leave its object half faded for whatever the object shows next.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +39,7 @@ public:
     Animator(const Animator& other)
         : Component(other), m_spController(other.m_spController), m_fnEvent(other.m_fnEvent),
           m_nState(other.m_nState), m_fElapsed(other.m_fElapsed), m_fSpeed(other.m_fSpeed),
-          m_bFresh(other.m_bFresh) {}
+          m_bFresh(other.m_bFresh), m_listRest(other.m_listRest) {}
     explicit Animator(std::shared_ptr<const AnimatorController> controller) : Animator() {
         m_spController = std::move(controller);
     }
@@ -84,6 +89,17 @@ private:
     void Rebind(const AnimationClip& clip, std::uint64_t revision);
     void Pose(const AnimationClip& clip, bool always);
     void FireEvents(const AnimationClip& clip, double from, double to, bool fromIncluded);
+    // What the properties a clip writes held before any clip wrote them.
+    struct Rest {
+        std::string strPath;
+        AnimProperty eProperty = AnimProperty::PosX;
+        float fValue = 0.0F;
+        std::shared_ptr<Sprite> spSprite;
+    };
+    // Before the first pose of `clip` (or of nothing): puts back what it leaves alone, and
+    // notes what it is about to write.
+    void Settle(const AnimationClip* clip);
+    GameObject* Target(const std::string& path);
 
     std::shared_ptr<const AnimatorController> m_spController;
     EventHandler m_fnEvent;
@@ -104,6 +120,7 @@ private:
     bool m_bSelfBound = false;
     const AnimationClip* m_pPosedClip = nullptr;  // nullptr: the pose is not written yet
     float m_fPosedTime = 0.0F;
+    std::vector<Rest> m_listRest;
 };
 
 }  // namespace coral

@@ -7,7 +7,7 @@ namespace coral {
 
 namespace {
 const std::vector<std::string>& Layers() {
-    static const std::vector<std::string> layers{"Default", "Reward", "Prev", "UI"};
+    static const std::vector<std::string> layers{"Default", "Reward", "Prev", "Front", "UI"};
     return layers;
 }
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // Everything that draws: sprites and labels share the sorting rules. Draw order is the
 // sorting layer first (in the order the layers are listed), then the order within the
-// layer, then the scene's own order. The topmost layer, "UI", is drawn in screen space and
-// does not follow the camera, so a shaking camera leaves the buttons and labels still.
+// layer, then the scene's own order. The layers, from the bottom: "Default", "Reward" (the
+// celebrations), "Prev" (the creatures), "Front" (what must stay readable whatever swims or
+// celebrates: the money strip and the win), "UI". The topmost, "UI", is drawn in screen
+// space and does not follow the camera, so a shaking camera leaves the buttons and labels still.
 #include <cstdint>
 #include <memory>
 #include <string>

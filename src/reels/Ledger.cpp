@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -350,6 +351,7 @@ bool Ledger::CommitNow(State next) {
         std::unique_lock lock(m_QueueLock);
         m_Done.wait(lock, [this] { return !m_bBusy; });
         m_Pending.reset();
+        m_bLazy = false;
     }
     if (!WriteTexts(texts)) {
         m_bFailing = true;
@@ -360,13 +362,13 @@ bool Ledger::CommitNow(State next) {
     return true;
 }
 
-void Ledger::CommitSoon(State next) {
+void Ledger::CommitSoon(State next, bool lazy) {
     next.nStep = m_State.nStep + 1;
     m_State = std::move(next);
-    Post(TextsOf(m_State));
+    Post(TextsOf(m_State), lazy);
 }
 
-void Ledger::Post(Texts texts) {
+void Ledger::Post(Texts texts, bool lazy) {
     if (!m_Writer.joinable()) {
         m_bFailing = !WriteTexts(texts);
         return;
@@ -374,17 +376,25 @@ void Ledger::Post(Texts texts) {
     {
         std::lock_guard lock(m_QueueLock);
         m_Pending = std::move(texts);  // the newest record holds every older one
+        m_bLazy = lazy;
     }
-    m_Wake.notify_one();
+    m_Wake.notify_all();
 }
 
 void Ledger::WriterLoop() {
+    // How long a lazy record waits for the next step to take it along.
+    constexpr auto HOLD = std::chrono::milliseconds(250);
     std::unique_lock lock(m_QueueLock);
     for (;;) {
         m_Wake.wait(lock, [this] { return m_bStop || m_Pending.has_value(); });
         if (!m_Pending) return;
+        if (m_bLazy && !m_bHurry && !m_bStop)
+            m_Wake.wait_for(lock, HOLD, [this] { return m_bStop || m_bHurry || !m_bLazy; });
+        m_bHurry = false;
+        if (!m_Pending) continue;
         Texts texts = std::move(*m_Pending);
         m_Pending.reset();
+        m_bLazy = false;
         m_bBusy = true;
         lock.unlock();
         const bool ok = WriteTexts(texts);
@@ -400,6 +410,7 @@ bool Ledger::WaitDurable(std::int64_t step) {
     if (Durable(step)) return true;
     if (m_Writer.joinable()) {
         std::unique_lock lock(m_QueueLock);
+        Hurry();
         m_Done.wait(lock, [this] { return !m_bBusy && !m_Pending.has_value(); });
     }
     return Durable(step);

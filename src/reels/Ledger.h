@@ -144,7 +144,10 @@ public:
     // false, and nothing changed, when it could not be written. Soon: the record in memory at
     // once, on disk shortly; Durable() says when.
     bool CommitNow(State next);
-    void CommitSoon(State next);
+    // `lazy`: a step whose loss costs nothing but time (the end of a spin, which a start that
+    // does not find it makes again by landing the spin once more). The writer holds it back a
+    // moment, so that the next step, which holds it too, often goes to the disk in its place.
+    void CommitSoon(State next, bool lazy = false);
     // The record up to `step` is on disk.
     bool Durable(std::int64_t step) const { return m_nDurable.load() >= step; }
     // Waits for the writer until the step is on disk or its write has failed; true when on disk.
@@ -167,7 +170,12 @@ private:
     };
     static Texts TextsOf(const State& state);
     bool WriteTexts(const Texts& texts);  // holds m_WriteLock
-    void Post(Texts texts);
+    void Post(Texts texts, bool lazy = false);
+    // The writer writes what it holds back now; callers hold m_QueueLock.
+    void Hurry() {
+        m_bHurry = true;
+        m_Wake.notify_all();
+    }
     void WriterLoop();
     void StopWriter();
 
@@ -189,6 +197,8 @@ private:
     std::condition_variable m_Wake;
     std::condition_variable m_Done;
     std::optional<Texts> m_Pending;
+    bool m_bLazy = false;   // the pending record may wait
+    bool m_bHurry = false;  // someone waits for the disk: nothing waits
     bool m_bBusy = false;
     bool m_bStop = false;
     static inline bool s_bThreadDefault = false;

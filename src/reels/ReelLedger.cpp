@@ -298,6 +298,7 @@ void ReelManage::RecordSpinStart() {
     if (r.nEvent[0] != -1) r.nFirstPay = eval.CalcPoint(m_nPlayReel, m_Prob.m_bHalf);
     r.nFinalPay = eval.CalcPoint(m_nReelResult, m_Prob.m_bHalf);
     next.stReels = r;
+    m_nSpinPays = r.Pays();
     m_Ledger.CommitSoon(std::move(next));
     m_nSpinStep = m_Ledger.Get().nStep;
 }
@@ -307,6 +308,7 @@ void ReelManage::ResumeSpin(const Ledger::Reels& r) {
     m_bResumed = true;
     m_nSpinType = r.nType;
     m_nSpinStep = m_Ledger.Get().nStep;
+    m_nSpinPays = r.Pays();
     m_Prob.m_bHalf = r.nHalf != 0;
     m_bMissile = r.nMissile != 0;
     m_nPlayReel = r.nPlay;
@@ -335,7 +337,7 @@ void ReelManage::RecordSpinEnd() {
     const std::int32_t bet = next.stReels ? next.stReels->nBet : m_Prob.m_Info.m_nBet;
     next.stReels.reset();
     next.PushRecall(Ledger::Spin{SpinRecall::SecondsOfDay(), bet, m_nSpinType, m_nReelResult, pays, next.nGift});
-    m_Ledger.CommitSoon(std::move(next));
+    m_Ledger.CommitSoon(std::move(next), true);
     // The cabinet counted the win step by step; from here it shows what the record holds.
     const Ledger::State& s = m_Ledger.Get();
     if (m_Prob.m_Info.m_nGift != s.nGift) {

@@ -264,9 +264,10 @@ void ReelManage::FrameMoveState(float dt) {
             break;
         case STATE::ROLLING:
             // Nothing is shown as won before the step that recorded the spin is on disk; the
-            // reels have turned for seconds, so the wait is almost always over already.
+            // reels have turned for seconds, so the wait is almost always over already. A spin
+            // that shows no win waits for nothing: lost with its step, it cost the player nothing.
             if (std::none_of(m_Reel.begin(), m_Reel.end(), [](const ReelLine* r) { return r != nullptr && r->m_bPlay; }) &&
-                m_Ledger.WaitDurable(m_nSpinStep))
+                (m_nSpinPays == 0 || m_Ledger.WaitDurable(m_nSpinStep)))
                 SetState(STATE::STOP);
             break;
         case STATE::STOP:

@@ -272,6 +272,7 @@ private:
     bool m_bTables = false;          // the tables were read and the current one is whole
     std::string m_strProgressError;  // why the saved progress cannot be trusted, when it cannot
     std::int64_t m_nSpinStep = 0;    // the step that recorded the spin on the reels
+    std::int32_t m_nSpinPays = 0;    // what that spin pays
     bool m_bResumed = false;         // the spin on the reels is one a stop left there
     float m_fRetry = 0.0F;
     bool m_bSaveFailing = false;     // the failure has been told

@@ -35,8 +35,9 @@ constexpr ObjectRow Row(std::string_view name, std::string_view parent, Vec2 pos
 // Every object of the cabinet. The reels' window sits on the middle row; the reels under it
 // are moved back by as much, so a reel's own coordinates are world coordinates. Symbol
 // objects start on joker art; the reels give each its symbol's controller at set-up.
-// Draw order inside "Default": reel backing, symbols (0..6), bubble, money strip, frame,
-// hold overlays, line and side markers; the thunder strikes over everything on "Reward".
+// Draw order inside "Default": reel backing, symbols (0..6), bubble, frame, hold overlays,
+// line and side markers; the thunder strikes on "Reward". The money strip and its numbers
+// and the win are on "Front": creatures and celebrations pass behind them, never over them.
 constexpr std::array REEL_ROWS = {
     //  name                 parent           position     art                     layer      order shown   clip
     Row("Cabinet",           "",              {0, 0},      "",                     "Default", 0,   SHOWN,  ""),
@@ -90,7 +91,7 @@ constexpr std::array REEL_ROWS = {
     Row("Cabinet/Panel2/Art","Cabinet/Panel2",{0, 0},      "Cabinet/panel_2",      "Default", 0,   SHOWN,  ""),
     Row("Cabinet/Panel3",    "Cabinet",       {0, 455},    "",                     "Default", 0,   HIDDEN, ""),
     Row("Cabinet/Panel3/Art","Cabinet/Panel3",{0, 0},      "Cabinet/panel_3",      "Default", 0,   SHOWN,  ""),
-    Row("Cabinet/MoneyStrip","Cabinet",       {0, -105},   "Cabinet/money_strip",  "Default", -5,  SHOWN,  ""),
+    Row("Cabinet/MoneyStrip","Cabinet",       {0, -105},   "Cabinet/money_strip",  "Front",   0,   SHOWN,  ""),
     Row("Cabinet/Bubble",    "Cabinet",       {155, 260},  "Cabinet/bubble",       "Default", 10,  HIDDEN, "Cabinet/bubble"),
     Row("Num",               "",              {0, 0},      "",                     "Default", 0,   SHOWN,  ""),
     Row("Num/Credit",        "Num",           {-240, -112},"",                     "Default", 0,   SHOWN,  ""),

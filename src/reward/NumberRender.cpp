@@ -17,7 +17,8 @@ struct Style {
     int order;
 };
 
-Style StyleOf(int type) { return type == 2 ? Style{"Reward", 51} : Style{"Default", 1}; }
+// Over the creatures and the celebrations, which pass behind the money and the win.
+Style StyleOf(int type) { return type == 2 ? Style{"Front", 51} : Style{"Front", 1}; }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "reward/SoundManage.h"
 
+#include <algorithm>
+
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 
@@ -35,16 +37,36 @@ AudioSource* SoundManage::Channel(int index) const {
 void SoundManage::Play(int index, bool repeat) {
     AudioSource* ch = Channel(index);
     if (ch == nullptr) return;
-    float volume = static_cast<float>(m_nVolume) / 100.0F;
-    // The reels stop four times a spin; a touch quieter keeps them from drumming.
-    if (index == SFX_REEL_STOP) volume -= 0.3F;
-    ch->SetVolume(volume);
+    ch->SetVolume(ChannelVolume(index));
     if (!repeat) {
         ch->PlayOneShot();
     } else if (!ch->IsPlaying()) {
         ch->SetLoop(true);
         ch->Play();
     }
+}
+
+float SoundManage::ChannelVolume(int index) const {
+    if (m_bMute) return 0.0F;
+    const float volume = static_cast<float>(std::clamp(m_nVolume, 0, 100)) / 100.0F;
+    // The reels stop four times a spin; a touch quieter keeps them from drumming. A share of
+    // the volume rather than a fixed step under it, so a low volume still hears them.
+    return index == SFX_REEL_STOP ? 0.7F * volume : volume;
+}
+
+void SoundManage::SetVolume(int percent) {
+    m_nVolume = std::clamp(percent, 0, 100);
+    ApplyVolume();
+}
+
+void SoundManage::SetMute(bool mute) {
+    m_bMute = mute;
+    ApplyVolume();
+}
+
+void SoundManage::ApplyVolume() {
+    for (std::size_t i = 0; i < m_Audio.size(); ++i)
+        if (m_Audio[i] != nullptr) m_Audio[i]->SetVolume(ChannelVolume(static_cast<int>(i)));
 }
 
 void SoundManage::Stop(int index) {

@@ -47,11 +47,20 @@ public:
     bool IsOver(int index) const;
     void SetLoop(int index, bool loop);
 
+    // The operator's volume, 0 .. 100 (anything else is taken to the nearer end), and the
+    // player's mute: both apply at once to everything playing and to all that plays later.
+    void SetVolume(int percent);
+    void SetMute(bool mute);
+    bool IsMute() const { return m_bMute; }
+    // What channel `index` plays at now: the volume, the reel stop a touch under it, nothing
+    // while muted.
+    float ChannelVolume(int index) const;
+
     // The clip of every index, in index order; set while the scene is built. A missing clip
     // leaves its channel silent (and, having no length, never playing).
     std::vector<std::shared_ptr<const AudioClip>> m_sfx;
     int SFX_COUNT = SFX_DEFAULT_COUNT;
-    int m_nVolume = 100;
+    int m_nVolume = 100;  // percent; set it through SetVolume, which also applies it
 
 protected:
     void Start() override;
@@ -60,7 +69,10 @@ protected:
 private:
     AudioSource* Channel(int index) const;
 
+    void ApplyVolume();
+
     std::vector<AudioSource*> m_Audio;
+    bool m_bMute = false;
     // The channels live on this manager's object, so they are made once per manager, not once
     // per process: a scene loaded again gets channels of its own rather than the dead ones.
     bool m_bLoad = false;

@@ -1,5 +1,6 @@
 #include "shell/Menu.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <limits>
@@ -77,6 +78,7 @@ void Menu::Start() {
     m_Data.m_nVolume = 100;
     m_Data.m_nRotate = 0;
     LoadData();
+    ApplyVolume();
     ApplyRotation(GetEngine().GetScreen(), m_Data.m_nRotate);
 }
 
@@ -91,7 +93,7 @@ void Menu::LoadData() {
         try {
             m_Data = MenuData::Parse(*text);
             m_bHasRecord = true;
-            if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->m_nVolume = 100;
+            ApplyVolume();
             return;
         } catch (const MenuDataError& e) {
             why = e.what();
@@ -203,11 +205,17 @@ void Menu::OnVolume(int type) {
         m_Data.m_nRotate = type - 1;
         RefreshRotate();
     } else if (type == 0) {
-        if (m_strVolume != nullptr) RunTableCommand(m_strVolume->Text());
-        // The volume stays at full: a number typed here is only ever a table command.
-        m_Data.m_nVolume = 100;
+        if (m_strVolume != nullptr) {
+            const std::string text = m_strVolume->Text();
+            RunTableCommand(text);
+            // A plain number is the volume; one with a command letter was a table command.
+            std::int64_t n = 0;
+            if (ReadNumber(text, n)) {
+                m_Data.m_nVolume = static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, 100));
+                ApplyVolume();
+            }
+        }
         ShowVolume();
-        if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->m_nVolume = 100;
     } else {
         return;
     }
@@ -265,6 +273,7 @@ void Menu::ShowRecord(std::int32_t volume, std::int32_t rotate, const std::array
     m_Data.m_nInfo2 = totals[1];
     m_Data.m_nInfo3 = totals[2];
     m_Data.m_nInfo4 = totals[3];
+    ApplyVolume();
     if (m_State == STATE::HISTORY) RefreshAccount();
 }
 
@@ -306,6 +315,19 @@ void Menu::RefreshRotate() {
     for (std::size_t i = 0; i < m_strRotate.size(); ++i)
         if (m_strRotate[i] != nullptr)
             m_strRotate[i]->SetColor(static_cast<int>(i) == m_Data.m_nRotate ? GREEN : Color::White());
+}
+
+void Menu::SetVolume(int percent) {
+    m_Data.m_nVolume = std::clamp(percent, 0, 100);
+    ApplyVolume();
+    ShowVolume();
+    SaveData();
+}
+
+void Menu::ApplyVolume() {
+    // A volume from an older or edited file that lies outside 0 .. 100 plays as the nearer end.
+    m_Data.m_nVolume = std::clamp(m_Data.m_nVolume, 0, 100);
+    if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->SetVolume(m_Data.m_nVolume);
 }
 
 void Menu::ShowVolume() {

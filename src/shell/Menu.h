@@ -68,6 +68,9 @@ public:
     // The settings reach the disk: through the game's ledger, which writes menu.json with the
     // books it holds, or, with no game running, straight to menu.json. A failure is logged.
     void SaveData();
+    // The operator's volume, 0 .. 100 (beyond either end, that end): kept in menu.json and
+    // applied to every sound at once.
+    void SetVolume(int percent);
 
     // Rotation 0 .. 3 (any other value is 3) on the screen.
     static void ApplyRotation(Screen& screen, int rotate);
@@ -96,6 +99,7 @@ private:
     void RefreshAccount();
     void RefreshRotate();
     void ShowVolume();
+    void ApplyVolume();
     void RunTableCommand(const std::string& text);
 
     // A damaged menu.json that could not be moved aside stays as it is: the menu then keeps

@@ -8,11 +8,15 @@
 #include "platform/Label.h"
 #include "platform/Scene.h"
 #include "platform/SceneTable.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Engine.h"
+#include "platform/Resources.h"
 #include "shell/AccessCodes.h"
 #include "shell/HistoryPage.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
 #include "shell/ShellRows.h"
+#include "shell/SoundSwitch.h"
 
 namespace coral {
 
@@ -41,6 +45,7 @@ constexpr ObjectRow SHELL_ROWS[] = {
     Hidden(Ui("Log", "", {0.0F, 70.0F}, "UI/log_bg", LOG_ORDER)),
     Node("Log/Text", "Log", {-350.0F, 430.0F}),
     Ui("MenuButton", "", {290.0F, -600.0F}, "UI/btn_menu", 0),
+    Ui("SoundButton", "", {236.0F, 282.0F}, "UI/btn_sound", 0),
 
     Node("Menu", ""),
     // The main menu.
@@ -211,6 +216,16 @@ void BuildShellPart(Scene& scene, SceneParts& parts) {
     menu.m_strVolume = &field;
 
     parts.Get("MenuButton").AddComponent<Button>([target](int v) { target->OnMenu(v); }, 0).SetSize(Vec2{150.0F, 104.0F});
+
+    GameObject& soundButton = parts.Get("SoundButton");
+    auto& sound = soundButton.AddComponent<SoundSwitch>();
+    // Right after the sound manager has started, so the saved choice reaches it before
+    // anything plays.
+    sound.SetExecutionOrder(-89);
+    sound.m_sprButton = soundButton.GetComponent<SpriteRenderer>();
+    sound.m_spOn = scene.GetEngine().GetResources().LoadSprite("UI/btn_sound");
+    sound.m_spOff = scene.GetEngine().GetResources().LoadSprite("UI/btn_mute");
+    soundButton.AddComponent<Button>([&sound](int) { sound.Toggle(); }, 0).SetSize(Vec2{88.0F, 88.0F});
 
     BuildHistoryPage(scene, parts);
 }

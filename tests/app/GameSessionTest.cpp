@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "platform/Engine.h"
@@ -19,6 +22,9 @@
 #include "shell/GameScene.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
+#include "shell/SoundSwitch.h"
+#include "platform/SoftMixer.h"
+#include "reward/SoundManage.h"
 
 namespace coral {
 namespace {
@@ -202,6 +208,85 @@ TEST_F(GameSessionTest, WithoutAnyArtTheMachineStillPlaysAndPays) {
     EXPECT_EQ(s["errors"], 0) << s.dump();
     EXPECT_GT(s["spins"].get<int>(), 100);
     EXPECT_EQ(s["gift_growth"], s["points_paid"]);
+}
+
+// What the sound card hears of a seeded session, rendered headless: never full scale; the
+// operator's volume scales all of it, the player's mute silences all of it, and the mute is
+// still on at the next start.
+struct Heard {
+    std::vector<std::int16_t> pcm;
+    int peak = 0;
+    int peakAfterSetUp = 0;  // from a twentieth of a second after the set-up on
+};
+
+Heard Listen(std::uint64_t seed, double seconds, const std::function<void()>& setUp) {
+    constexpr int RATE = 22050;
+    RandomSource::Global().Reseed(seed);
+    HeadlessBackend backend(1.0F / 60.0F);
+    SoftMixer mixer(RATE, 1);
+    backend.SetAudio(&mixer);
+    Heard heard;
+    std::size_t setAt = 0;
+    {
+        Engine engine(backend);
+        RegisterGameScenes(engine);
+        SessionOptions options;
+        options.nInsert = 1;
+        options.bAuto = true;
+        GameSession session(engine, options);
+        EXPECT_TRUE(session.Load("Main"));
+        bool set = false;
+        double owed = 0.0;
+        std::vector<std::int16_t> block;
+        while (engine.UnscaledTime() < seconds) {
+            session.Frame(1.0F / 60.0F);
+            if (!set && SoundManage::g_Sound != nullptr && Define::GetMenu() != nullptr) {
+                setUp();
+                set = true;
+                setAt = heard.pcm.size() + RATE / 20;
+            }
+            owed += RATE / 60.0;
+            const auto frames = static_cast<std::size_t>(owed);
+            owed -= static_cast<double>(frames);
+            block.resize(frames);
+            mixer.Render(block.data(), frames);
+            heard.pcm.insert(heard.pcm.end(), block.begin(), block.end());
+        }
+    }
+    for (std::size_t i = 0; i < heard.pcm.size(); ++i) {
+        const int v = std::abs(static_cast<int>(heard.pcm[i]));
+        heard.peak = std::max(heard.peak, v);
+        if (i >= setAt) heard.peakAfterSetUp = std::max(heard.peakAfterSetUp, v);
+    }
+    return heard;
+}
+
+double Rms(const std::vector<std::int16_t>& pcm) {
+    double sum = 0.0;
+    for (std::int16_t v : pcm) sum += static_cast<double>(v) * v;
+    return pcm.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(pcm.size()));
+}
+
+TEST_F(GameSessionTest, TheMixNeverReachesFullScaleTheVolumeScalesItAndMuteSilencesIt) {
+    constexpr double SECONDS = 30.0;
+    const Heard full = Listen(3, SECONDS, [] {});
+    const Heard half = Listen(3, SECONDS, [] { Define::GetMenu()->SetVolume(50); });
+    ASSERT_EQ(full.pcm.size(), half.pcm.size());
+    EXPECT_GT(full.peak, 3000);  // there was something to hear: music, reels, wins
+    EXPECT_LT(full.peak, 32767);
+    EXPECT_NEAR(Rms(half.pcm) / Rms(full.pcm), 0.5, 0.05);
+    // The volume is the operator's setting: it is in menu.json for the next start.
+    std::ifstream menu(m_Dir / "menu.json");
+    const std::string saved((std::istreambuf_iterator<char>(menu)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("\"m_nVolume\":50"), std::string::npos);
+
+    const Heard muted = Listen(3, SECONDS, [] {
+        Define::GetGame()->GetScene().Find("SoundButton")->GetComponent<SoundSwitch>()->Toggle();
+    });
+    EXPECT_EQ(muted.peakAfterSetUp, 0);
+    // The next start is muted from its first sound on.
+    const Heard later = Listen(4, 5.0, [] {});
+    EXPECT_EQ(later.peak, 0);
 }
 
 }  // namespace

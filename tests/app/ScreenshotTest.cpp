@@ -35,12 +35,14 @@ struct Look {
 };
 
 // One seeded session photographs them all: the machine idle with credit in, then a tap on
-// start, the reels rolling, and the first win shown and counted.
+// start, the reels rolling, the first win shown and counted, and the first creature crossing
+// the money strip, which stays readable over it.
 constexpr Look LOOKS[] = {
     {"idle", 1.0, nullptr, 0.0},
     {"rolling", 4.2, nullptr, 0.0},
     {"reward", 0.0, "reward", 0.4},
     {"count", 0.0, "count", 0.3},
+    {"creature", 0.0, "creature", 6.5},
 };
 
 struct Diff {

@@ -106,6 +106,59 @@ TEST_F(AnimatorTest, SwappingTheControllerShowsItsFirstFrameAtOnce) {
     EXPECT_EQ(flameSprite->GetSprite(), a);  // looped round
 }
 
+// A win flash cut off halfway must not leave its symbol faded, shrunk or tinted for what the
+// symbol shows next: whatever the old clip wrote and the new one leaves alone goes back to
+// what it was before the old clip began.
+TEST_F(AnimatorTest, ChangingTheAnimationPutsBackWhatTheOldOneWroteAndTheNewOneLeavesAlone) {
+    auto sym = std::make_shared<Sprite>("sym", std::vector<std::uint8_t>{}, Vec2{10, 10});
+    auto lit = std::make_shared<Sprite>("lit", std::vector<std::uint8_t>{}, Vec2{10, 10});
+    auto flash = std::make_shared<AnimationClip>("PLAY", 0.8F, false);
+    flash->AddTrack({"flame", AnimProperty::SpriteFrame, {{0.0F, 1.0F}, {0.12F, 0.0F}}, {sym, lit}});
+    flash->AddTrack({"flame", AnimProperty::Alpha, {{0.0F, 1.0F}, {0.12F, 0.86F}, {0.2F, 1.0F}}, {}});
+    flash->AddTrack({"flame", AnimProperty::ColorG, {{0.0F, 1.0F}, {0.2F, 0.0F}}, {}});
+    flash->AddTrack({"flame", AnimProperty::ScaleY, {{0.0F, 1.0F}, {0.2F, 2.0F}}, {}});
+    flash->AddTrack({"", AnimProperty::Rotation, {{0.0F, 0.0F}, {0.2F, 40.0F}}, {}});
+    auto idle = std::make_shared<AnimationClip>("IDLE", 1.0F, true);
+    idle->AddTrack({"flame", AnimProperty::SpriteFrame, {{0.0F, 0.0F}}, {sym}});
+    auto win = std::make_shared<AnimatorController>();
+    win->AddState("PLAY", flash);
+    win->AddState("IDLE", idle);
+    auto normal = std::make_shared<AnimatorController>();
+    normal->AddState("IDLE", idle);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"another controller", [&] { anim->SetController(normal); }},
+        {"another state", [&] { anim->Play("IDLE"); Frames(1, 0.0F); }},
+        {"no controller", [&] { anim->SetController(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        flameSprite->SetColor(Color{1.0F, 0.5F, 1.0F, 1.0F});
+        flame->SetLocalScale(Vec2{1.0F, 1.0F});
+        obj->SetRotation(5.0F);
+        anim->SetController(win);
+        Frames(1, 0.12F);  // cut off at the darkest point of the flash
+        ASSERT_NEAR(flameSprite->GetColor().a, 0.86F, 1e-4) << c.name;
+        c.change();
+        EXPECT_EQ(flameSprite->GetColor().a, 1.0F) << c.name;
+        EXPECT_EQ(flameSprite->GetColor().g, 0.5F) << c.name;
+        EXPECT_EQ(flame->LocalScale().y, 1.0F) << c.name;
+        EXPECT_EQ(obj->Rotation(), 5.0F) << c.name;
+        EXPECT_EQ(flameSprite->GetSprite(), sym) << c.name;
+        EXPECT_EQ(flameSprite->GetColor().r, 1.0F) << c.name;  // never written, never touched
+    }
+    // The same flash played again starts from its own first key, not from a put-back value.
+    anim->SetController(win);
+    Frames(1, 0.12F);
+    anim->Play("PLAY");
+    Frames(1, 0.0F);
+    EXPECT_EQ(flameSprite->GetColor().a, 1.0F);
+    EXPECT_EQ(flameSprite->GetSprite(), lit);
+}
+
 // The reel's idle symbols hold one sprite: their pose is written when play starts, again
 // whenever something makes it stale, and not in the frames between.
 TEST_F(AnimatorTest, AStillPoseIsWrittenWhenPlayStartsAndWhenTheObjectsChangeNotEveryFrame) {

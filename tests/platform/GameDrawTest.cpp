@@ -17,6 +17,11 @@
 #include "platform/Sprite.h"
 #include "platform/headless/RecordingBackend.h"
 #include "shell/GameScene.h"
+#include "preview/PrevManage.h"
+#include "reels/ReelManage.h"
+#include "reward/NumberRender.h"
+#include "reward/RewardManage.h"
+#include "rules/Define.h"
 
 namespace coral {
 namespace {
@@ -151,6 +156,51 @@ TEST_F(GameDrawTest, AWinLineIsDrawnAboveTheReelsAndTheFrameAcrossItsRowInItsOwn
             }
         }
         EXPECT_GE(shown, 1);
+    }
+}
+
+// Every creature at once and the joker celebration (whose lower jokers stand where the credit
+// and the bet are), with a win on show: wherever they cross the money strip, its numbers or
+// the win, they are drawn before them, so the money stays readable.
+TEST_F(GameDrawTest, CreaturesAndCelebrationsPassBehindTheMoneyStripAndTheWin) {
+    {
+        Engine engine(backend);
+        RegisterGameScenes(engine);
+        SessionOptions options;
+        options.nTable = 4;
+        options.nInsert = 1;
+        GameSession session(engine, options);
+        ASSERT_TRUE(session.Load("Main"));
+        ASSERT_TRUE(RunUntil(session, engine, 30.0, [&](const DrawFrame&) { return session.Running(); }));
+        ReelManage* game = Define::GetGame();
+        ASSERT_NE(game, nullptr);
+        ASSERT_NE(game->m_Prev, nullptr);
+        ASSERT_NE(game->m_Reward, nullptr);
+        game->m_NumberWin->SetValue(88800);
+        for (int type : {Define::PREV_GAORI, Define::PREV_TURTLE, Define::PREV_WHALE, Define::PREV_SHARK, Define::PREV_JELLYFISH})
+            game->m_Prev->Begin(type, true);
+        game->m_Reward->Begin(Define::REEL_JOKER);
+        int crossings = 0;
+        RunUntil(session, engine, 14.0, [&](const DrawFrame& f) {
+            std::vector<std::size_t> money = FindArt(f, "Cabinet/money_strip");
+            for (const char* digits : {"Number/Info/", "Number/win/"})
+                for (std::size_t i : FindArt(f, digits)) money.push_back(i);
+            std::vector<std::size_t> passing = FindArt(f, "Prev/");
+            for (std::size_t i : FindArt(f, "Reward/")) passing.push_back(i);
+            for (std::size_t m : money) {
+                const Box mb = SceneBounds(f, std::get<QuadCommand>(f.commands[m]));
+                for (std::size_t p : passing) {
+                    const Box pb = SceneBounds(f, std::get<QuadCommand>(f.commands[p]));
+                    const bool overlap = pb.fLeft < mb.fRight && mb.fLeft < pb.fRight && pb.fBottom < mb.fTop && mb.fBottom < pb.fTop;
+                    if (!overlap) continue;
+                    ++crossings;
+                    EXPECT_LT(p, m) << std::get<QuadCommand>(f.commands[p]).pImage->Path() << " over "
+                                    << std::get<QuadCommand>(f.commands[m]).pImage->Path();
+                }
+            }
+            return ::testing::Test::HasFailure();
+        });
+        EXPECT_GT(crossings, 0);  // something did cross them
     }
 }
 

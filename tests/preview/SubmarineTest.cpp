@@ -5,6 +5,8 @@
 #include "SeaFixture.h"
 #include "platform/Animation.h"
 #include "platform/Animator.h"
+#include "platform/SoftMixer.h"
+#include "reward/SoundBank.h"
 
 namespace coral::test {
 namespace {
@@ -232,6 +234,41 @@ TEST_F(Sub, AMissingExplosionClipDoesNotHoldTheReelBack) {
     EXPECT_NEAR(blast, Submarine::BOMB_FALLBACK_LENGTH, 2 * DT);
     RunToEnd();
     EXPECT_TRUE(sub->IsOver());
+}
+
+// The loudest moment the game has: the strike's six booms 0.3 s apart, up to four sounding at
+// once, over the ship's hum, the missiles, the music and a reel rolling. Rendered headless as
+// the sound card would hear it, with the game's own sounds: the sum goes past full scale,
+// the output never reaches it.
+TEST_F(Sub, TheStrikeOverTheHumAndTheMusicNeverReachesFullScale) {
+    SoftMixer mixer(44100, 2);
+    backend.SetAudio(&mixer);
+    beforeSea = [](Scene& s) {
+        s.Find("Sound")->GetComponent<SoundManage>()->m_sfx = SoundBank::Make();
+    };
+    Load();
+    Frames(1);
+    SoundManage::g_Sound->Play(SoundManage::SFX_BG1, false);
+    SoundManage::g_Sound->Play(SoundManage::SFX_REEL_ROLL, true);
+    Start(2);
+    std::vector<std::int16_t> out;
+    int peak = 0;
+    int booms = 0;
+    double owed = 0.0;
+    RunToEnd([&] {
+        booms = std::max(booms, static_cast<int>(Channel(SoundManage::SFX_BOOM).VoiceCount()));
+        owed += 44100.0 * DT;
+        const auto frames = static_cast<std::size_t>(owed);
+        owed -= static_cast<double>(frames);
+        out.resize(2 * frames);
+        mixer.Render(out.data(), frames);
+        for (std::int16_t v : out) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    });
+    EXPECT_GE(booms, 3);  // the overlap this is about did happen
+    EXPECT_GT(mixer.PeakBeforeLimit(), 1.0F);
+    EXPECT_LT(peak, 32767);
+    EXPECT_LE(peak, static_cast<int>(SoftMixer::CEILING * 32767.0F) + 1);
+    backend.SetAudio(nullptr);
 }
 
 }  // namespace

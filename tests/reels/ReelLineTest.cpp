@@ -268,5 +268,24 @@ TEST_F(ReelFixture, ScrollingEndsAHighlight) {
         EXPECT_FLOAT_EQ(reel->m_objReel[static_cast<std::size_t>(i)]->LocalScale().x, 1.0F);
 }
 
+// A spin that starts while the highlight is at the dim point of its flash: the dimmed cells
+// are moved along the strip and given other symbols, and none of them may stay dim.
+TEST_F(ReelFixture, AHighlightCutOffMidFlashLeavesNoCellFaded) {
+    for (auto& b : bingo) {
+        auto flash = std::make_shared<AnimationClip>("PLAY", 0.8F, false);
+        flash->AddTrack({"", AnimProperty::Alpha, {{0.0F, 1.0F}, {0.12F, 0.86F}, {0.2F, 1.0F}}, {}});
+        auto c = std::make_shared<AnimatorController>();
+        c->AddState("PLAY", flash);
+        b = c;
+    }
+    reel->Init(reelNo, normal, bingo, random);
+    reel->SetBingoReel(true, true, true);
+    for (int f = 0; f < 8; ++f) engine.Tick(DT);
+    ASSERT_LT(reel->m_objReel[3]->GetComponent<SpriteRenderer>()->GetColor().a, 0.95F);
+    Spin(5, 4, DT);
+    for (int i = 0; i < ReelLine::REEL_COUNT; ++i)
+        EXPECT_EQ(reel->m_objReel[static_cast<std::size_t>(i)]->GetComponent<SpriteRenderer>()->GetColor().a, 1.0F) << i;
+}
+
 }  // namespace
 }  // namespace coral

@@ -164,10 +164,12 @@ class Cabinet {
 public:
     static constexpr float DT = 1.0F / 60.0F;
 
-    explicit Cabinet(const fs::path& folder, FileOps& ops = FileOps::Posix(), std::uint64_t seed = 2024) {
+    // `tables`: the folder prob.sci is read from (the art is always the build's).
+    explicit Cabinet(const fs::path& folder, FileOps& ops = FileOps::Posix(), std::uint64_t seed = 2024,
+                     const fs::path& tables = TEST_ASSET_DIR) {
         DataFolder::SetGlobalRoot(folder);
         DataFolder::Global().SetOps(ops);
-        AssetFolder::SetGlobalRoot(TEST_ASSET_DIR);
+        AssetFolder::SetGlobalRoot(tables);
         RandomSource::Global().Reseed(seed);
         Main::SetLogging(true);
         Main::ClearLog();
@@ -184,7 +186,10 @@ public:
         game = Define::GetGame();
         menu = Define::GetMenu();
     }
-    ~Cabinet() { DataFolder::Global().SetOps(FileOps::Posix()); }
+    ~Cabinet() {
+        DataFolder::Global().SetOps(FileOps::Posix());
+        AssetFolder::SetGlobalRoot(TEST_ASSET_DIR);
+    }
     Cabinet(const Cabinet&) = delete;
     Cabinet& operator=(const Cabinet&) = delete;
 

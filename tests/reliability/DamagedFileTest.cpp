@@ -167,6 +167,36 @@ TEST(DamagedFileTest, TheRecallRefusesEveryDamagedFile) {
     EXPECT_EQ(t.silent, 0);
 }
 
+TEST(DamagedFileTest, TheLedgerRefusesEveryDamagedFile) {
+    Ledger::State s;
+    s.nStep = 42;
+    s.nBet = 50;
+    s.nGift = 1900;
+    s.nCredit = 3;
+    s.nUseBet = 50;
+    s.stMeters = {300, 590, 10, 2200, 300};
+    s.stCleared = {100, 0, 0, 200, 0};
+    s.nGiftBase = -5;
+    s.stReels = Ledger::Reels{50, 101, 0, 1, {1, 2, 3, 4}, {1, 2, 9, 4}, {2, -1}, 100, 250};
+    s.PushRecall({35990, 100, 0, {0, 0, 6, 4}, 0, 1500});
+    s.PushRecall({35995, 50, Ledger::PAID_AT_START, {}, 400, 1900});
+    const std::string good = Ledger::Write(s);
+    ASSERT_EQ(Ledger::Parse(good), s);
+    Tally t;
+    for (const std::string& bad : Damaged(good)) {
+        try {
+            Ledger::Parse(bad);
+            ++t.silent;
+        } catch (const LedgerError& e) {
+            ++t.refused;
+            EXPECT_GT(std::string_view(e.what()).size(), 10U);
+        }
+    }
+    t.Print("ledger.dat");
+    // A check sum over every byte: no step is taken from a damaged record.
+    EXPECT_EQ(t.silent, 0);
+}
+
 // The shipped table file: its header (100 integers the game does not read, then the count)
 // and the first table record.
 TEST(DamagedFileTest, TheTableFileRefusesShortFilesAndReadsNothingPastItsBytes) {

@@ -144,7 +144,7 @@ TEST_P(NumberLayout, PlacesEachDigitFromTheRightCentredOnTheDisplay) {
             EXPECT_FLOAT_EQ(digit.Position().y, ORG.y);
         }
         const bool win = c.display.type == 2;
-        EXPECT_EQ(num.m_sprNumber[i]->SortingLayerName(), win ? "Reward" : "Default");
+        EXPECT_EQ(num.m_sprNumber[i]->SortingLayerName(), "Front");
         EXPECT_EQ(num.m_sprNumber[i]->SortingOrder(), win ? 51 : 1);
     }
     const auto expected = static_cast<std::size_t>(c.display.maxCount * c.display.copies);

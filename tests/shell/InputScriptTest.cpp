@@ -67,7 +67,8 @@ TEST(InputScript, AFaultyFileIsRefusedNamingTheEntryAndWhatIsWrong) {
         {R"([{"t": 1, "key": "hyper"}])", "unknown key \"hyper\""},
         {R"([{"t": 1, "key": 32}])", "\"key\" must be a key name"},
         {R"([{"t": 1, "text": ""}])", "\"text\" must be a non-empty string"},
-        {R"([{"t": 1}])", "needs exactly one of \"tap\", \"key\" or \"text\""},
+        {R"([{"t": 1}])", "needs exactly one of \"tap\", \"key\", \"text\" or \"quit\""},
+        {R"([{"t": 1, "quit": false}])", "\"quit\" must be true"},
         {R"([{"t": 1, "key": "a", "tap": [1, 1]}])", "needs exactly one of"},
         {R"([{"t": 1, "kye": "a"}])", "unknown member \"kye\""},
     };

@@ -9,6 +9,7 @@
 #include "platform/Label.h"
 #include "platform/Random.h"
 #include "prob/ProbManage.h"
+#include "reward/SoundManage.h"
 #include "rules/Define.h"
 #include "shell/AccessCodes.h"
 
@@ -201,18 +202,31 @@ TEST_F(MenuTest, TheClearButtonClearsTheBooksOnItsThirdPressEvenAcrossVisits) {
     EXPECT_EQ(menu.m_State, STATE::HISTORY);
 }
 
-TEST_F(MenuTest, TheVolumeAlwaysComesBackToOneHundred) {
+// The operator's volume: a plain number confirmed in the sound panel, kept within 0 .. 100,
+// saved in menu.json and heard at once; anything else leaves it as it was.
+TEST_F(MenuTest, AVolumeConfirmedIsKeptWithinZeroToOneHundredAndApplied) {
     Start();
     Menu& menu = TheMenu();
     menu.OnMenu(0);
     menu.OnMenu(8);
     EXPECT_EQ(menu.m_strVolume->Text(), "100");
-    menu.m_strVolume->SetValue("35");
-    menu.OnVolume(0);
-    EXPECT_EQ(menu.m_strVolume->Text(), "100");
-    EXPECT_EQ(menu.m_Data.m_nVolume, 100);
-    EXPECT_EQ(Saved().m_nVolume, 100);
-    EXPECT_EQ(menu.m_State, STATE::NONE);
+    struct Case {
+        const char* typed;
+        int volume;
+    };
+    for (const Case c : {Case{"35", 35}, Case{" 70 ", 70}, Case{"150", 100}, Case{"-5", 0}, Case{"loud", 0},
+                         Case{"", 0}, Case{"60", 60}}) {
+        SCOPED_TRACE(c.typed);
+        menu.m_strVolume->SetValue(c.typed);
+        menu.OnVolume(0);
+        EXPECT_EQ(menu.m_strVolume->Text(), std::to_string(c.volume));
+        EXPECT_EQ(menu.m_Data.m_nVolume, c.volume);
+        EXPECT_EQ(Saved().m_nVolume, c.volume);
+        if (SoundManage::g_Sound != nullptr) {
+            EXPECT_EQ(SoundManage::g_Sound->m_nVolume, c.volume);
+        }
+        EXPECT_EQ(menu.m_State, STATE::NONE);
+    }
 }
 
 TEST_F(MenuTest, TheMenuButtonOnScreenOpensAndClosesTheMenu) {
@@ -277,8 +291,8 @@ TEST_F(MenuTableTest, TheCommandLettersChooseTheCurrentOrTheNextTable) {
         {cur + "-1", 0, -1},
         {cur + "x", 0, -1},          // no number
         {cur + next + "2", 0, -1},   // the current-table letter wins; what is left is no number
-        {"2", 0, -1},                // a number alone is a volume, and the volume stays 100
         {cur + "99999999999", 0, -1},
+        {"2", 0, -1},                // a number alone is a volume, not a table (last: it stays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -287,7 +301,7 @@ TEST_F(MenuTableTest, TheCommandLettersChooseTheCurrentOrTheNextTable) {
         Confirm(c.text);
         EXPECT_EQ(prob->m_Info.m_nFileIndex, c.file);
         EXPECT_EQ(prob->m_Info.m_nNextIndex, c.nextIndex);
-        EXPECT_EQ(TheMenu().m_strVolume->Text(), "100");
+        EXPECT_EQ(TheMenu().m_strVolume->Text(), c.text == "2" ? "2" : "100");
     }
 }
 

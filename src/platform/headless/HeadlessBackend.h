@@ -14,6 +14,10 @@ public:
     float FrameTime() override { return m_fFrameTime; }
     void SetTextInput(bool on) override { m_bTextInput = on; }
     void MoveToBackground() override { ++m_nBackgroundRequests; }
+    // Sound for a test that listens: the game plays through `audio` (a SoftMixer, say),
+    // which the test renders as it likes. nullptr: silent, as by default.
+    AudioOutput* Audio() override { return m_pAudio; }
+    void SetAudio(AudioOutput* audio) { m_pAudio = audio; }
 
     bool TextInputOn() const { return m_bTextInput; }
     int BackgroundRequests() const { return m_nBackgroundRequests; }
@@ -22,6 +26,7 @@ private:
     float m_fFrameTime;
     bool m_bTextInput = false;
     int m_nBackgroundRequests = 0;
+    AudioOutput* m_pAudio = nullptr;
 };
 
 }  // namespace coral

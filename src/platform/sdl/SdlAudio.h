@@ -1,12 +1,12 @@
 #pragma once
-// Sound through SDL2_mixer: every voice on a mixer channel of its own, so overlapping
-// one-shots are all heard and a loop on one game channel never cuts another.
-#include <map>
+// Sound through SDL2_mixer's device: the mixer hands us its whole output buffer, and our own
+// mix (SoftMixer) fills it, so every voice goes through one limiter and the output never
+// clips, whatever overlaps.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/Audio.h"
+#include "platform/SoftMixer.h"
 
 namespace coral {
 
@@ -18,20 +18,14 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    int Play(const AudioClip& clip, bool loop, float volume) override;
-    void Stop(int voice) override;
-    void SetVolume(int voice, float volume) override;
+    int Play(const AudioClip& clip, bool loop, float volume) override { return m_Mixer.Play(clip, loop, volume); }
+    void Stop(int voice) override { m_Mixer.Stop(voice); }
+    void SetVolume(int voice, float volume) override { m_Mixer.SetVolume(voice, volume); }
 
 private:
-    SdlAudio(int rate, unsigned short format, int channels);
-    int ChannelOf(int voice) const;
+    SdlAudio(int rate, int channels) : m_Mixer(rate, channels) {}
 
-    int m_nRate;
-    unsigned short m_nFormat;
-    int m_nChannels;
-    int m_nNextVoice = 0;
-    std::vector<int> m_listOwner;    // mixer channel -> the voice it plays (or played last)
-    std::map<int, int> m_mapVoices;  // voice -> mixer channel
+    SoftMixer m_Mixer;
 };
 
 }  // namespace coral

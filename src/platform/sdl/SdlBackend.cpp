@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -122,6 +123,36 @@ bool AskedFor(const char* driver) {
     }
     return false;
 }
+
+// The name OpenGL gives the renderer SDL has just made current, or "" for a renderer that is
+// not OpenGL. Mesa's llvmpipe, softpipe and swrast, and their kin, draw on the processor:
+// there SDL's renderer costs far more memory and time than our own canvas for the same frame.
+std::string SoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr || SDL_strncasecmp(info.name, "opengl", 6) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto* getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return {};
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(GL_RENDERER_NAME));
+    if (name == nullptr) return {};
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software", "lavapipe", "swiftshader"})
+        if (lower.find(soft) != std::string::npos) return name;
+    return {};
+}
+
+// SDL's own software renderer on the window, which the canvas draws beside.
+SDL_Renderer* WindowSoftwareRenderer(SDL_Window* window) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name != nullptr && SDL_strcasecmp(info.name, "software") == 0)
+            return SDL_CreateRenderer(window, i, 0);
+    }
+    return nullptr;
+}
 }  // namespace
 
 SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : m_pImpl(std::move(impl)) {}
@@ -163,6 +194,19 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
         impl->pRenderer = SDL_CreateRenderer(impl->pWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (impl->pRenderer == nullptr) impl->pRenderer = SDL_CreateRenderer(impl->pWindow, -1, 0);
         if (impl->pRenderer == nullptr) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+        if (options.bCanvas) {
+            const std::string gl = SoftwareGl(impl->pRenderer);
+            if (!gl.empty()) {
+                DestroyRenderer(impl->pRenderer);
+                // Else SDL would show the window's pixels through an OpenGL texture, on
+                // that same software OpenGL.
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                impl->pRenderer = WindowSoftwareRenderer(impl->pWindow);
+                if (impl->pRenderer == nullptr) impl->pRenderer = SDL_CreateRenderer(impl->pWindow, -1, 0);
+                if (impl->pRenderer == nullptr) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+                std::fprintf(stderr, "OpenGL here draws in software (%s): the game draws with its own canvas\n", gl.c_str());
+            }
+        }
         SDL_StopTextInput();
         if (options.bAudio) {
             std::string why;

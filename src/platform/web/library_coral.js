@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     voices: {},
     nextVoice: 1,
     audio: null,
+    bus: null,
     saving: false,
     saveAgain: false,
     saveFailed: false,
@@ -66,6 +67,15 @@ mergeInto(LibraryManager.library, {
         var Ctor = window.AudioContext || window.webkitAudioContext;
         if (!Ctor) return null;
         CoralWeb.audio = new Ctor();
+        // Every voice goes through one limiter, so sounds piling up never clip the output.
+        var limiter = CoralWeb.audio.createDynamicsCompressor();
+        limiter.threshold.value = -6;
+        limiter.knee.value = 0;
+        limiter.ratio.value = 20;
+        limiter.attack.value = 0.002;
+        limiter.release.value = 0.08;
+        limiter.connect(CoralWeb.audio.destination);
+        CoralWeb.bus = limiter;
         var resume = function () {
           if (CoralWeb.audio.state !== 'running' && document.visibilityState !== 'hidden') CoralWeb.audio.resume();
         };
@@ -90,9 +100,15 @@ mergeInto(LibraryManager.library, {
       source.buffer = v.buffer;
       source.loop = v.loop;
       var gain = ctx.createGain();
-      gain.gain.value = v.volume;
+      if (v.loop) {
+        // A loop's first sample is seldom at zero: it comes in from silence.
+        gain.gain.setValueAtTime(0, ctx.currentTime);
+        gain.gain.linearRampToValueAtTime(v.volume, ctx.currentTime + 0.012);
+      } else {
+        gain.gain.value = v.volume;
+      }
       source.connect(gain);
-      gain.connect(ctx.destination);
+      gain.connect(CoralWeb.bus || ctx.destination);
       v.source = source;
       v.gain = gain;
       source.onended = function () {
@@ -443,10 +459,17 @@ mergeInto(LibraryManager.library, {
     if (!v) return;
     delete CoralWeb.voices[voice];
     if (!v.source) return;
+    // A short fade rather than a cut, which would click; the voice ends when it is silent.
+    var ctx = CoralWeb.audio;
+    var end = ctx.currentTime + 0.03;
+    v.gain.gain.cancelScheduledValues(ctx.currentTime);
+    v.gain.gain.setValueAtTime(v.gain.gain.value, ctx.currentTime);
+    v.gain.gain.linearRampToValueAtTime(0, end);
     try {
-      v.source.stop();
-    } catch (e) {}
-    v.gain.disconnect();
+      v.source.stop(end);
+    } catch (e) {
+      v.gain.disconnect();
+    }
   },
 
   coral_audio_volume__deps: ['$CoralWeb'],
@@ -454,7 +477,12 @@ mergeInto(LibraryManager.library, {
     var v = CoralWeb.voices[voice];
     if (!v) return;
     v.volume = volume;
-    if (v.gain) v.gain.gain.value = volume;
+    if (!v.gain) return;
+    var ctx = CoralWeb.audio;
+    // A glide, not a step: a step in the level of a sounding wave clicks.
+    v.gain.gain.cancelScheduledValues(ctx.currentTime);
+    v.gain.gain.setValueAtTime(v.gain.gain.value, ctx.currentTime);
+    v.gain.gain.linearRampToValueAtTime(volume, ctx.currentTime + 0.01);
   },
 
   // What the page's state reports of the sound: voices sounding, and voices waiting for a tap.
