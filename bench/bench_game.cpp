@@ -431,3 +431,14 @@ void BM_BusiestSoftwareFrame(benchmark::State& state) {
 BENCHMARK(BM_BusiestSoftwareFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
+
+// The software-drawn figures are the game's canvas on SDL's dummy driver, as scripts/figures.sh
+// measures them: the plain command needs no display, and a display's driver does not change them.
+int main(int argc, char** argv) {
+    coral::SdlBackend::PreferDummyDrivers();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -23,6 +23,10 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 build="${CORAL_FUZZ_BUILD:-build/fuzz}"
+# The debug tests check pointer pairs; libFuzzer's own code compares pointers of different
+# objects (harmlessly), so the check stays off here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}"
+ASAN_OPTIONS="${ASAN_OPTIONS//detect_invalid_pointer_pairs=[0-9]/}"
 targets=(prob_sci info_dat menu_json table_source recall ledger)
 [[ -n "$only" ]] && targets=("$only")
 

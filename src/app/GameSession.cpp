@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/Engine.h"
 #include "platform/Host.h"
@@ -93,7 +94,6 @@ void GameSession::Frame(float dt) {
     const auto t0 = std::chrono::steady_clock::now();
     m_Engine.Tick(dt);
     const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-    m_dWall += micros * 1e-6;
     if (!m_bSetUp) {
         // The loading frames build the scene and synthesise its sounds: they are the load's
         // cost, reported apart, not a frame of play.
@@ -204,7 +204,9 @@ nlohmann::json GameSession::Summary() const {
     out["backend"] = m_Engine.GetBackend().Name();
     out["frames"] = m_Engine.FrameCount();
     out["game_seconds"] = m_Engine.UnscaledTime();
-    out["cpu_seconds"] = m_dWall;
+    // The whole process's, the threads that make sounds and images included; a frame that
+    // waits (a vsync, a busy machine) costs none.
+    out["cpu_seconds"] = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
     out["load_ms"] = m_dLoadMicros / 1000.0;
     const Scene* scene = m_Engine.CurrentScene();
     out["scene"] = scene != nullptr ? scene->Name() : "";

@@ -103,7 +103,6 @@ private:
     double m_dWorstBegin = 0.0;
     std::int64_t m_nLastSpins = 0;
     std::array<double, 10> m_listStateSeconds{};  // game seconds in each spin state
-    double m_dWall = 0.0;
     double m_dLoadMicros = 0.0;
     std::int64_t m_nGiftAtSetUp = 0;
     std::int64_t m_nWinningsAtSetUp = 0;

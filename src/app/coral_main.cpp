@@ -3,6 +3,8 @@
 // off-screen into a PNG screenshot at a chosen moment of game time.
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +39,7 @@ struct Options {
     std::vector<std::string> listMoments;  // "MOMENT[+DELAY]=FILE.png"
     double dSeconds = -1.0;
     double dFps = 60.0;
+    bool bFixedFps = false;  // --fps given: a window too steps at it
     std::string strScene = "Loading";
     bool bFullScreen = false;
     bool bSilent = false;
@@ -167,6 +170,7 @@ int RunGame(const Options& opt) {
     sdl.bOffscreen = offscreen;
     sdl.bAllowFullScreen = opt.bFullScreen;
     sdl.bAudio = !opt.bSilent;
+    if (opt.bFixedFps) sdl.fFixedFrame = static_cast<float>(1.0 / opt.dFps);
     std::string error;
     auto backend = coral::SdlBackend::Create(sdl, &error);
     if (!backend) {
@@ -186,7 +190,8 @@ int RunGame(const Options& opt) {
         SayTheSummaryOnQuit(session, opt);
         if (offscreen) {
             // Off-screen: a fixed frame time, so a moment of game time is the same frame every run.
-            const double until = moments.empty() ? -1.0 : opt.dSeconds;
+            // --seconds, when given, is the run's length; else it ends with the last shot.
+            const double until = opt.dSeconds;
             if (!session.RunShots(*backend, shots, moments, until, static_cast<float>(1.0 / opt.dFps), &error)) {
                 std::fprintf(stderr, "coral: %s\n", error.c_str());
                 code = 1;
@@ -204,6 +209,36 @@ int RunGame(const Options& opt) {
     return code;
 }
 
+// A range check lets "nan" through (no comparison with it is true), and an unsigned option
+// takes "-1" or a number past 2^64 - 1 as the largest seed; both are refused here.
+const CLI::Validator FINITE(
+    [](std::string& text) -> std::string {
+        std::size_t used = 0;
+        double value = 0.0;
+        try {
+            value = std::stod(text, &used);
+        } catch (const std::exception&) {
+            return "'" + text + "' is not a number";
+        }
+        if (used != text.size() || !std::isfinite(value)) return "'" + text + "' is not a finite number";
+        return {};
+    },
+    "FINITE");
+
+const CLI::Validator SEED(
+    [](std::string& text) -> std::string {
+        const std::string why = "'" + text + "' is not a seed: a whole number from 0 to 18446744073709551615";
+        if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return why;
+        std::uint64_t value = 0;
+        for (char c : text) {
+            const auto digit = static_cast<std::uint64_t>(c - '0');
+            if (value > (UINT64_MAX - digit) / 10) return why;
+            value = value * 10 + digit;
+        }
+        return {};
+    },
+    "SEED");
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,7 +246,7 @@ int main(int argc, char** argv) {
     Options opt;
     app.add_option("--data-dir", opt.strDataDir, "writable folder for the saved game (default: the system's per-user folder)");
     app.add_option("--assets", opt.strAssets, "folder of the game's assets")->check(CLI::ExistingDirectory);
-    app.add_option("--seed", opt.nSeed, "seed every random draw, for a reproducible run");
+    app.add_option("--seed", opt.nSeed, "seed every random draw, for a reproducible run")->check(SEED);
     auto* headless = app.add_flag("--headless", opt.bHeadless, "run without a window, sound or drawing");
     auto* shot = app.add_option("--screenshot", opt.strScreenshot, "draw off-screen and write the frame at --seconds as PNG");
     auto* shotAt = app.add_option("--shot", opt.listShots, "SECONDS=FILE.png: also write the frame at that game time (repeatable)");
@@ -219,8 +254,12 @@ int main(int argc, char** argv) {
                                   "MOMENT[+SECONDS]=FILE.png: write a frame the first time a moment comes (reward, count, "
                                   "thunder, submarine, celebration, night, creature), SECONDS after it began (repeatable)");
     auto* seconds = app.add_option("--seconds", opt.dSeconds, "seconds of game time to run, then stop")
-                        ->check(CLI::Range(0.0, 1.0e7));
-    app.add_option("--fps", opt.dFps, "frames per second of a headless run or of screenshots")->check(CLI::Range(1.0, 100000.0));
+                        ->check(FINITE)->check(CLI::Range(0.0, 1.0e7));
+    auto* fps = app.add_option("--fps", opt.dFps,
+                               "frames per second of a headless run or of screenshots; in a window, a fixed step of "
+                               "game time per frame, so a seed plays as it does headless")
+        ->check(FINITE)
+        ->check(CLI::Range(1.0, 100000.0));
     app.add_option("--scene", opt.strScene, "scene to start (Loading, Main, Demo)");
     app.add_option("--insert", opt.session.nInsert, "insert credit this many times once the cabinet runs")->check(CLI::Range(0, 100000));
     app.add_flag("--auto", opt.session.bAuto, "switch automatic play on once the cabinet runs");
@@ -237,6 +276,7 @@ int main(int argc, char** argv) {
     headless->excludes(shotOn);
     try {
         app.parse(argc, argv);
+        opt.bFixedFps = fps->count() > 0;
         if ((opt.bHeadless || !opt.strScreenshot.empty() || !opt.listMoments.empty()) && seconds->count() == 0)
             throw CLI::RequiredError("--seconds (with --headless, --screenshot or --shot-on)");
     } catch (const CLI::ParseError& e) {

@@ -63,6 +63,8 @@ void Engine::SwapScene(std::unique_ptr<Scene> next) {
     m_upScene.reset();  // the old scene's components end before the new one's begin
     m_upScene = std::move(next);
     m_upScene->Activate();
+    // Its first picture shows what the start steps set up.
+    m_upScene->RunPendingStarts();
     // What the creation steps loaded too; images made ready before cost nothing here.
     if (m_pBackend->PreparesImages()) m_pBackend->Prepare(CollectSpriteUses(*m_upScene, &m_Resources));
 }
@@ -190,8 +192,7 @@ void Engine::DispatchPointer() {
             m_pBackend->SetTextInput(false);
             return;
         }
-        const int backspaces = m_Input.GetKeyDown(Key::Backspace) ? 1 : 0;
-        if (!m_Input.TypedText().empty() || backspaces > 0) field->Type(m_Input.TypedText(), backspaces);
+        if (!m_Input.TextEdits().empty()) field->Edit(m_Input.TextEdits());
         if (m_Input.GetKeyDown(Key::Return)) {
             field->SetFocused(false);
             m_pFocused = nullptr;
@@ -200,8 +201,18 @@ void Engine::DispatchPointer() {
     }
 }
 
+bool Engine::MakingImages() const {
+    if (!m_spLoading) return false;
+    const SceneLoad& load = *m_spLoading;
+    return load.m_bBuilt && !load.m_bDone && load.m_nNext >= load.m_Steps.m_listSteps.size();
+}
+
 void Engine::Tick(float unscaledDt) {
     if (unscaledDt < 0.0F) unscaledDt = 0.0F;
+    // Only a back end that draws makes images, and how long that takes is its machine's
+    // business: those frames pass no game time, so a seed plays the same session whether it
+    // is drawn in a window, off-screen or not at all.
+    if (MakingImages()) unscaledDt = 0.0F;
     m_fUnscaledDelta = unscaledDt;
     m_fDelta = unscaledDt * m_fTimeScale;
     m_bInTick = true;

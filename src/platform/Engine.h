@@ -109,6 +109,8 @@ public:
 private:
     void DispatchPointer();
     void StepLoader();
+    // A scene loading in the background has been built and waits for its images.
+    bool MakingImages() const;
     void SwapScene(std::unique_ptr<Scene> next);
 
     Backend* m_pBackend;

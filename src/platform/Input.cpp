@@ -13,6 +13,8 @@ bool Input::Collides(const Event& e) const {
         case Event::Type::PointerUp:
         case Event::Type::PointerMove: return m_bReleased;
         case Event::Type::KeyUp:
+        case Event::Type::KeyRepeat:
+        case Event::Type::SelectAll:
         case Event::Type::Text: return false;
     }
     return false;
@@ -23,8 +25,13 @@ void Input::Apply(const Event& e) {
         case Event::Type::KeyDown:
             if (!m_Held.test(Index(e.eKey))) m_Down.set(Index(e.eKey));  // key repeat is not a new press
             m_Held.set(Index(e.eKey));
+            if (e.eKey == Key::Backspace) m_listEdits.push_back({TextEdit::Kind::Backspace, {}});
             break;
         case Event::Type::KeyUp: m_Held.reset(Index(e.eKey)); break;
+        case Event::Type::KeyRepeat:
+            if (e.eKey == Key::Backspace) m_listEdits.push_back({TextEdit::Kind::Backspace, {}});
+            break;
+        case Event::Type::SelectAll: m_listEdits.push_back({TextEdit::Kind::SelectAll, {}}); break;
         case Event::Type::PointerDown:
             m_vecPointer = e.point;
             m_bHeld = true;
@@ -36,7 +43,13 @@ void Input::Apply(const Event& e) {
             m_bHeld = false;
             m_bReleased = true;
             break;
-        case Event::Type::Text: m_strTyped += e.strText; break;
+        case Event::Type::Text:
+            m_strTyped += e.strText;
+            if (!m_listEdits.empty() && m_listEdits.back().eKind == TextEdit::Kind::Text)
+                m_listEdits.back().strText += e.strText;
+            else
+                m_listEdits.push_back({TextEdit::Kind::Text, e.strText});
+            break;
     }
 }
 
@@ -57,19 +70,27 @@ void Input::ReleaseKey(Key k) {
     Take({Event::Type::KeyUp, k, {}, {}});
 }
 
+void Input::RepeatKey(Key k) { Take({Event::Type::KeyRepeat, k, {}, {}}); }
+
+void Input::SelectAll() { Take({Event::Type::SelectAll, Key::Unknown, {}, {}}); }
+
 void Input::PointerDown(Vec2 logical) { Take({Event::Type::PointerDown, Key::Unknown, logical, {}}); }
 
 void Input::PointerMove(Vec2 logical) { Take({Event::Type::PointerMove, Key::Unknown, logical, {}}); }
 
 void Input::PointerUp(Vec2 logical) { Take({Event::Type::PointerUp, Key::Unknown, logical, {}}); }
 
-void Input::AddText(const std::string& utf8) { Take({Event::Type::Text, Key::Unknown, {}, utf8}); }
+void Input::AddText(const std::string& utf8) {
+    if (utf8.empty()) return;
+    Take({Event::Type::Text, Key::Unknown, {}, utf8});
+}
 
 void Input::EndFrame() {
     m_Down.reset();
     m_bPressed = false;
     m_bReleased = false;
     m_strTyped.clear();
+    m_listEdits.clear();
     while (!m_listWaiting.empty() && !Collides(m_listWaiting.front())) {
         Apply(m_listWaiting.front());
         m_listWaiting.pop_front();

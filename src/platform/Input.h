@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -19,6 +20,14 @@ enum class Key : std::uint8_t {
     Count
 };
 
+// What a text field is to do, in the order the player did it: typing, Backspace (every press
+// and every repeat of a held key), or select-all (Ctrl+A).
+struct TextEdit {
+    enum class Kind : std::uint8_t { Text, Backspace, SelectAll };
+    Kind eKind = Kind::Text;
+    std::string strText;  // Text
+};
+
 class Input {
 public:
     bool GetKeyDown(Key k) const { return m_Down.test(Index(k)); }  // went down this frame
@@ -31,6 +40,7 @@ public:
     bool PointerPressed() const { return m_bPressed; }    // went down this frame
     bool PointerReleased() const { return m_bReleased; }  // went up this frame
     const std::string& TypedText() const { return m_strTyped; }  // UTF-8 typed this frame
+    const std::vector<TextEdit>& TextEdits() const { return m_listEdits; }  // this frame's, in order
 
     // Fed by the back ends (and tests). A frame holds one press and one release of the
     // pointer, and one press of each key: what comes after that in the same frame (five taps
@@ -38,6 +48,9 @@ public:
     // frames, one press a frame, never merged into the first.
     void PressKey(Key k);
     void ReleaseKey(Key k);
+    // The system's repeat of a held key: no new press, but a held Backspace goes on deleting.
+    void RepeatKey(Key k);
+    void SelectAll();
     void PointerDown(Vec2 logical);
     void PointerMove(Vec2 logical);
     void PointerUp(Vec2 logical);
@@ -49,7 +62,7 @@ public:
 private:
     static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
     struct Event {
-        enum class Type : std::uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text };
+        enum class Type : std::uint8_t { KeyDown, KeyUp, KeyRepeat, SelectAll, PointerDown, PointerMove, PointerUp, Text };
         Type eType;
         Key eKey = Key::Unknown;
         Vec2 point{};
@@ -70,6 +83,7 @@ private:
     bool m_bPressed = false;
     bool m_bReleased = false;
     std::string m_strTyped;
+    std::vector<TextEdit> m_listEdits;
 };
 
 }  // namespace coral

@@ -28,12 +28,13 @@ bool InputField::Contains(Vec2 scenePoint) const {
     return std::fabs(local.x) <= m_vecBox.x * 0.5F && std::fabs(local.y) <= m_vecBox.y * 0.5F;
 }
 
-void InputField::Type(const std::string& utf8, int backspaces) {
-    std::string text = Text();
+namespace {
+
+void Append(std::string& text, const std::string& utf8, std::size_t maxLength) {
     for (char c : utf8) {
         // Control characters never belong in a one-line field.
         if (static_cast<unsigned char>(c) < 0x20U) continue;
-        if (!IsContinuation(c) && CountChars(text) >= m_nMaxLength) break;
+        if (!IsContinuation(c) && CountChars(text) >= maxLength) break;
         text.push_back(c);
     }
     // Malformed typing must not leave half a UTF-8 sequence at the end.
@@ -44,9 +45,49 @@ void InputField::Type(const std::string& utf8, int backspaces) {
         const std::size_t need = lead >= 0xF0U ? 4 : lead >= 0xE0U ? 3 : lead >= 0xC0U ? 2 : 1;
         if (text.size() - start < need) text.erase(start);
     }
-    for (int i = 0; i < backspaces && !text.empty(); ++i) {
-        while (!text.empty() && IsContinuation(text.back())) text.pop_back();
-        if (!text.empty()) text.pop_back();
+}
+
+void DeleteLast(std::string& text) {
+    while (!text.empty() && IsContinuation(text.back())) text.pop_back();
+    if (!text.empty()) text.pop_back();
+}
+
+}  // namespace
+
+void InputField::SetFocused(bool focused) {
+    m_bFocused = focused;
+    if (!focused) Select(false);
+}
+
+void InputField::Select(bool all) {
+    if (all == m_bAllSelected) return;
+    if (all) {
+        m_colUnselected = GetColor();
+        SetColor({0.45F, 0.8F, 1.0F, m_colUnselected.a});
+    } else {
+        SetColor(m_colUnselected);
+    }
+    m_bAllSelected = all;
+}
+
+void InputField::Edit(const std::vector<TextEdit>& edits) {
+    std::string text = Text();
+    for (const TextEdit& e : edits) {
+        switch (e.eKind) {
+            case TextEdit::Kind::SelectAll: Select(!text.empty()); break;
+            case TextEdit::Kind::Backspace:
+                if (m_bAllSelected)
+                    text.clear();
+                else
+                    DeleteLast(text);
+                Select(false);
+                break;
+            case TextEdit::Kind::Text:
+                if (m_bAllSelected) text.clear();
+                Select(false);
+                Append(text, e.strText, m_nMaxLength);
+                break;
+        }
     }
     SetValue(std::move(text));
 }

@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/Input.h"
 #include "platform/Label.h"
 
 namespace coral {
@@ -25,11 +27,13 @@ public:
     Vec2 BoxSize() const { return m_vecBox; }
     void SetBoxSize(Vec2 box) { m_vecBox = box; }
     bool Focused() const { return m_bFocused; }
-    void SetFocused(bool focused) { m_bFocused = focused; }
+    void SetFocused(bool focused);
 
     bool Contains(Vec2 scenePoint) const;
-    // Applies one frame of typing: text appended, then `backspaces` characters removed.
-    void Type(const std::string& utf8, int backspaces);
+    // Applies a frame's edits in order; the change is reported once.
+    void Edit(const std::vector<TextEdit>& edits);
+    // Everything is selected (Ctrl+A): the next typing replaces it, Backspace clears it.
+    bool AllSelected() const { return m_bAllSelected; }
 
     std::unique_ptr<Component> Clone() const override { return std::make_unique<InputField>(*this); }
 
@@ -38,6 +42,11 @@ private:
     std::size_t m_nMaxLength = 32;  // in characters
     Vec2 m_vecBox{240.0F, 56.0F};
     bool m_bFocused = false;
+    bool m_bAllSelected = false;
+    Color m_colUnselected{};  // the text's colour while nothing is selected
+
+    // Selected text is shown in the selection's colour.
+    void Select(bool all);
 };
 
 }  // namespace coral

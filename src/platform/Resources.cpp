@@ -16,6 +16,11 @@ void Resources::Complain(const std::string& key, const std::string& why) {
     if (m_setComplained.insert(key).second) std::fprintf(stderr, "%s\n", why.c_str());
 }
 
+std::string Resources::FileAtFault(std::string_view file) const {
+    const auto it = m_mapFault.find(file);
+    return it == m_mapFault.end() ? std::string() : it->second;
+}
+
 std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
     if (path.size() > 4 && path.substr(path.size() - 4) == ".svg") path.remove_suffix(4);
     if (auto it = m_mapSprites.find(path); it != m_mapSprites.end()) return it->second;
@@ -24,12 +29,14 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
     auto bytes = m_pAssets->ReadAll(file, &error);
     if (!bytes) {
         Complain(file, "missing image " + std::string(path) + ": " + error);
+        m_mapFault.emplace(file, file);
         return nullptr;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     auto size = Sprite::SvgSize(text);
     if (!size) {
         Complain(file, "broken image " + (m_pAssets->Root() / file).string() + ": no <svg> with a width and height");
+        m_mapFault.emplace(file, file);
         return nullptr;
     }
     auto sprite = std::make_shared<Sprite>(std::string(path), std::move(*bytes), *size);
@@ -45,13 +52,24 @@ std::shared_ptr<const AnimatorController> Resources::LoadController(std::string_
     auto bytes = m_pAssets->ReadAll(file, &error);
     if (!bytes) {
         Complain(file, "missing animation " + std::string(path) + ": " + error);
+        m_mapFault.emplace(file, file);
         return nullptr;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    std::string imageMissing;
     auto controller = AnimatorController::FromJson(
-        text, [this](std::string_view p) { return LoadSprite(p); }, &error);
+        text,
+        [&](std::string_view p) {
+            auto sprite = LoadSprite(p);
+            if (!sprite && imageMissing.empty()) imageMissing = FileAtFault(WithExtension(p, ".svg"));
+            return sprite;
+        },
+        &error);
     if (!controller) {
-        Complain(file, "broken animation " + (m_pAssets->Root() / file).string() + ": " + error);
+        // An image many animations share has said once that it is missing: its animations
+        // do not each say it again.
+        if (imageMissing.empty()) Complain(file, "broken animation " + (m_pAssets->Root() / file).string() + ": " + error);
+        m_mapFault.emplace(file, imageMissing.empty() ? file : imageMissing);
         return nullptr;
     }
     m_mapControllers.emplace(std::string(path), controller);

@@ -33,6 +33,9 @@ public:
     // with them); the count released.
     std::size_t UnloadUnused();
     std::size_t SpriteCount() const { return m_mapSprites.size(); }
+    // For an image or animation file ("Prev/turtle.json") that did not load: the file at fault
+    // (its own, or an image the animation shows); "" for one that loaded or was never asked for.
+    std::string FileAtFault(std::string_view file) const;
     // Every image loaded so far, in path order.
     std::vector<std::shared_ptr<Sprite>> LoadedSprites() const;
 
@@ -44,6 +47,7 @@ private:
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> m_mapControllers;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_mapClips;
     std::set<std::string, std::less<>> m_setComplained;
+    std::map<std::string, std::string, std::less<>> m_mapFault;  // file asked for -> file at fault
 };
 
 }  // namespace coral

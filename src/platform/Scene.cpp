@@ -145,6 +145,12 @@ void Scene::Activate() {
         if (!c->m_bAwoken && !c->Object().m_bDestroyed && c->Object().ActiveInHierarchy()) RunAwake(*c);
 }
 
+void Scene::RunPendingStarts() {
+    MergePending();
+    RunStarts();
+    MergePending();
+}
+
 void Scene::RunAwake(Component& c) {
     c.m_bAwoken = true;
     Guard(c, "Awake", [&] { c.Awake(); });

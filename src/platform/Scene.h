@@ -59,6 +59,9 @@ public:
     // scene becomes current.
     void Activate();
     bool IsActivated() const { return m_bActivated; }
+    // The start steps of what has been created and not started yet, as a frame would run
+    // them first; the engine calls it when the scene becomes current, before it is drawn.
+    void RunPendingStarts();
 
     // One frame: start steps, button events, updates, delayed calls, routines, animation,
     // audio, then the destruction of what was destroyed.

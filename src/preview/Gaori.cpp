@@ -8,7 +8,7 @@
 namespace coral {
 
 void Gaori::Begin() {
-    if (m_bPlay) return;
+    if (m_bPlay || !PrevCanShow("가오리", m_strMissing, m_bMissingTold)) return;
     m_bPlay = true;
     ++m_nWavesPlayed;
     PrevSound(SoundManage::SFX_GAORI);

@@ -2,6 +2,7 @@
 // The stingray: one slow crossing from below the bottom right corner, diagonally up and to
 // the left, out over the top edge. The night sends it by itself; it has no series.
 #include <array>
+#include <string>
 
 #include "platform/Component.h"
 #include "preview/MoveAni.h"
@@ -25,6 +26,8 @@ public:
     bool m_bPlay = false;
     PrevScreen m_rcScreen = PrevScreenRect();
 
+    std::string m_strMissing;  // see PrevSeries
+    bool m_bMissingTold = false;
     int m_nWavesPlayed = 0;  // crossings, for the headless summary
 
 protected:

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "platform/Animator.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/SceneTable.h"
 #include "preview/Gaori.h"
 #include "preview/GoldWhale.h"
@@ -72,6 +75,32 @@ constexpr ObjectRow PREV_ROWS[] = {
     {"Prev/Shark/shark_14/body", "Prev/Shark/shark_14", {-620.0F, 0.0F}, "Prev/shark", "Prev", 10, true, ""},
 };
 
+// The first file of the rows under `templ` whose art did not load: images before animations,
+// since an animation that shows a missing image fails with it. "" when everything is there.
+std::string MissingArt(const Resources& res, SceneParts& parts, std::string_view templ) {
+    auto under = [&](const ObjectRow& row) {
+        return row.name == templ || (row.name.size() > templ.size() && row.name.substr(0, templ.size()) == templ &&
+                                     row.name[templ.size()] == '/');
+    };
+    for (const ObjectRow& row : PREV_ROWS) {
+        if (!under(row) || row.art.empty()) continue;
+        const auto* spr = parts.Get(std::string(row.name)).GetComponent<SpriteRenderer>();
+        if (spr == nullptr || spr->GetSprite() == nullptr) {
+            const std::string fault = res.FileAtFault(std::string(row.art) + ".svg");
+            return fault.empty() ? std::string(row.art) + ".svg" : fault;
+        }
+    }
+    for (const ObjectRow& row : PREV_ROWS) {
+        if (!under(row) || row.anim.empty()) continue;
+        const auto* anim = parts.Get(std::string(row.name)).GetComponent<Animator>();
+        if (anim == nullptr || !anim->Controller()) {
+            const std::string fault = res.FileAtFault(std::string(row.anim) + ".json");
+            return fault.empty() ? std::string(row.anim) + ".json" : fault;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 void BuildPrevPart(Scene& scene, SceneParts& parts) {
@@ -90,6 +119,15 @@ void BuildPrevPart(Scene& scene, SceneParts& parts) {
     goldWhale.m_objWhale = &parts.Get("Prev/GoldWhale/gold_whale");
     auto& gaori = parts.Get("Prev/Gaori").AddComponent<Gaori>();
     gaori.m_objGaori = &parts.Get("Prev/Gaori/gaori");
+    const Resources& res = scene.GetEngine().GetResources();
+    jellyfish.m_strMissing = MissingArt(res, parts, "Prev/Jellyfish/jellyfish");
+    turtle.m_strMissing = MissingArt(res, parts, "Prev/Turtle/turtle");
+    shark.m_strMissing = MissingArt(res, parts, "Prev/Shark/shark_0");
+    for (std::size_t k = 1; k < Shark::COUNT && shark.m_strMissing.empty(); ++k)
+        shark.m_strMissing = MissingArt(res, parts, "Prev/Shark/shark_" + std::to_string(k));
+    whale.m_strMissing = MissingArt(res, parts, "Prev/Whale/whale");
+    goldWhale.m_strMissing = MissingArt(res, parts, "Prev/GoldWhale/gold_whale");
+    gaori.m_strMissing = MissingArt(res, parts, "Prev/Gaori/gaori");
 
     auto& manage = parts.Get("Prev").AddComponent<PrevManage>();
     manage.m_Jellyfish = &jellyfish;

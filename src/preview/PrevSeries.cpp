@@ -18,7 +18,21 @@ void PrevSeries::FrameMove(float time) {
     }
 }
 
+bool PrevCanShow(std::string_view what, const std::string& missing, bool& told) {
+    if (missing.empty()) return true;
+    // "거북이 시작" names the creature as its series' first line does.
+    constexpr std::string_view BEGIN = " 시작";
+    if (what.size() > BEGIN.size() && what.substr(what.size() - BEGIN.size()) == BEGIN) what.remove_suffix(BEGIN.size());
+    if (!told) LogPanel::Log(std::string(what) + " 생략: " + missing + " 을(를) 읽을 수 없음");
+    told = true;
+    return false;
+}
+
 void PrevSeries::BeginWave(bool real) {
+    if (!PrevCanShow(m_strBegin, m_strMissing, m_bMissingTold)) {
+        m_nLastCount = 0;
+        return;
+    }
     m_bPlay = true;
     if (m_nLastCount > 0) {
         --m_nLastCount;

@@ -4,6 +4,7 @@
 // each after a pause. The creature says what its waves look like; this class says when they
 // come and go, so every creature counts, pauses and logs alike.
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/Component.h"
@@ -28,6 +29,11 @@ public:
     int m_nLastCount = 0;
     float m_tmEvent = 0.0F;
     float m_tmNextEvent = 0.0F;
+
+    // The file of the creature's art that could not be loaded ("" when all is there): such a
+    // creature is skipped, with one line to say so, rather than swum invisibly.
+    std::string m_strMissing;
+    bool m_bMissingTold = false;
 
     // What the headless summary reports: series started by a caller, and waves in all.
     int m_nSeriesPlayed = 0;
@@ -67,6 +73,8 @@ void PrevDestroy(std::span<GameObject*> copies);
 // Moves every mover by `time` and puts its copy (where there is one) at its point; true when
 // all have arrived. Movers of slots outside the wave have arrived long ago and stay put.
 bool PrevMove(std::span<GameObject*> copies, std::span<MoveAni> moves, float time);
+// False, after one log line naming the file the first time, for a creature that cannot be shown.
+bool PrevCanShow(std::string_view what, const std::string& missing, bool& told);
 // Sets the playing speed of the copy's animation, if it has one.
 void PrevAnimSpeed(GameObject& copy, float speed);
 // A one-shot on the sound channel; silent while the scene has no sound manager.

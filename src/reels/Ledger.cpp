@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/CheckLine.h"
 #include "platform/DamagedFile.h"
 #include "platform/Files.h"
 #include "platform/LogPanel.h"
@@ -18,26 +19,6 @@ namespace {
 
 constexpr std::string_view HEADER = "coral ledger 1";
 
-std::int32_t Clamp32(std::int64_t v) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-// CRC-32 (the one of zip and PNG): every single-bit error and every burst up to 32 bits shows.
-std::uint32_t Crc32(std::string_view bytes) {
-    std::uint32_t crc = 0xFFFFFFFFU;
-    for (char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1U) ^ (0xEDB88320U & (0U - (crc & 1U)));
-    }
-    return ~crc;
-}
-
-std::string Hex8(std::uint32_t v) {
-    char buf[9];
-    std::snprintf(buf, sizeof buf, "%08x", v);
-    return buf;
-}
 
 template <typename... Values>
 void Line(std::string& out, std::string_view word, const Values&... values) {
@@ -152,18 +133,14 @@ std::string Ledger::Write(const State& s) {
         Append(out, std::array<std::int32_t, 2>{sp.nPoint, sp.nGift});
         out += '\n';
     }
-    out += "check " + Hex8(Crc32(out)) + "\n";
-    return out;
+    return WithCheckLine(std::move(out));
 }
 
 Ledger::State Ledger::Parse(std::string_view text) {
-    const std::size_t checkAt = text.rfind("check ");
-    if (checkAt == std::string_view::npos || (checkAt > 0 && text[checkAt - 1] != '\n'))
-        throw LedgerError("it has no check line");
-    const std::string_view check = text.substr(checkAt + 6);
-    if (check.size() != 9 || check.back() != '\n') throw LedgerError("its check line is cut short or runs on");
-    const std::string_view body = text.substr(0, checkAt);
-    if (Hex8(Crc32(body)) != check.substr(0, 8)) throw LedgerError("its check sum does not match: the file is damaged");
+    std::string why;
+    const std::optional<std::string_view> checked = CheckedBody(text, &why);
+    if (!checked) throw LedgerError(why);
+    const std::string_view body = *checked;
 
     std::vector<std::string_view> lines;
     for (std::size_t start = 0; start < body.size();) {

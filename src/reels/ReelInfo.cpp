@@ -13,10 +13,12 @@
 #include "platform/SpriteRenderer.h"
 #include "preview/BGManage.h"
 #include "preview/PrevManage.h"
+#include "reels/CabinetHint.h"
 #include "reels/ReelManage.h"
 #include "reward/NumberRender.h"
 #include "platform/LogPanel.h"
 #include "reels/CabinetShell.h"
+#include "rules/Texts.h"
 
 namespace coral {
 
@@ -128,12 +130,16 @@ void ReelManage::FrameMoveBubble(float dt) {
 // ---- buttons and the operator menu -----------------------------------------------------
 
 void ReelManage::OnButton(int type) {
-    if (CabinetShell::Get().IsMenuOpen()) return;
+    // Stop (and the space bar) always work: automatic play never runs on behind a panel that
+    // cannot be closed. Start and insert wait for the menu to be closed.
+    if (type != 1 && CabinetShell::Get().IsMenuOpen()) return;
     switch (type) {
         case 0:
             m_bPlay = true;
             SetButtonAlpha(m_txButton[0], 0.5F);
             SetButtonAlpha(m_txButton[1], 1.0F);
+            // Automatic play still arms, and starts as soon as credit comes in.
+            if (!m_Prob.EnableBegin(false)) CabinetHint::Show(std::string(Texts::Get(TXT::HINT_INSERT)));
             break;
         case 1:
             m_bPlay = false;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/CheckLine.h"
 #include "platform/DamagedFile.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
@@ -20,11 +21,6 @@ namespace coral {
 namespace {
 
 constexpr float RETRY_SECONDS = 3.0F;
-
-std::int32_t Clamp32(std::int64_t v) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 // `count` lines of whole numbers and nothing else: what every view of the ledger looks like
 // when it is only behind, not damaged.

@@ -56,7 +56,11 @@ void ReelLine::SetReel() {
         obj->SetLocalScale(m_vecScale);
         if (auto* anim = obj->GetComponent<Animator>()) {
             const auto& normal = m_aniReelNormal[static_cast<std::size_t>(GetReel(i))];
-            if (normal) anim->SetController(normal);
+            anim->SetController(normal);
+            // Without its animation the cell shows no symbol rather than the one it showed
+            // before: never another symbol than the one the strip has there.
+            if (!normal)
+                if (auto* spr = obj->GetComponent<SpriteRenderer>()) spr->SetSprite(nullptr);
         }
         if (auto* spr = obj->GetComponent<SpriteRenderer>()) spr->SetSortingOrder(i);
     }

@@ -1,6 +1,7 @@
 #include "reels/ReelScene.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,12 @@
 #include "preview/BGManage.h"
 #include "preview/PrevManage.h"
 #include "preview/Submarine.h"
+#include "reels/LocalText.h"
 #include "reels/ReelLine.h"
 #include "reels/ReelManage.h"
 #include "reward/NumberRender.h"
 #include "reward/RewardManage.h"
+#include "rules/Texts.h"
 
 namespace coral {
 
@@ -109,6 +112,8 @@ constexpr std::array REEL_ROWS = {
 constexpr float WINDOW_WIDTH = 600.0F;
 constexpr float WINDOW_HEIGHT = 330.0F;
 constexpr Vec2 BUTTON_SIZE{170.0F, 104.0F};
+// The money strip's top edge, where the tabs naming its numbers stand.
+constexpr float STRIP_TAB_Y = -55.0F;
 
 struct Display {
     std::string_view name;
@@ -149,6 +154,28 @@ void BuildReelPart(Scene& scene, SceneParts& parts) {
         numbers[i] = &number;
     }
 
+    // Each number of the money strip is named on a tab above its well.
+    struct Tab {
+        std::string_view name;
+        float x;
+        TXT text;
+    };
+    for (const Tab& t : {Tab{"Num/CreditTab", -240.0F, TXT::STRIP_CREDIT}, Tab{"Num/GiftTab", 0.0F, TXT::STRIP_GIFT},
+                         Tab{"Num/BetTab", 250.0F, TXT::STRIP_BET}}) {
+        GameObject& tab = scene.CreateObject(std::string(t.name.substr(4)), &parts.Get("Num"));
+        tab.SetLocalPosition(Vec2{t.x, STRIP_TAB_Y});
+        auto& art = tab.AddComponent<SpriteRenderer>(res.LoadSprite("Cabinet/strip_tab"));
+        art.SetSortingLayer("UI");
+        art.SetSortingOrder(1);
+        GameObject& text = scene.CreateObject("Text", &tab);
+        text.SetLocalPosition(Vec2{0.0F, -2.0F});
+        auto& label = text.AddComponent<Label>("", 19.0F);
+        label.SetSortingOrder(2);
+        label.SetColor(Color{1.0F, 0.93F, 0.7F, 1.0F});
+        LocalText::Attach(text, t.text);
+        parts.Add(std::string(t.name), tab);
+    }
+
     GameObject& manageObject = parts.Get("GameManage");
     manageObject.SetTag("GameManage");
     auto& game = manageObject.AddComponent<ReelManage>();
@@ -158,6 +185,12 @@ void BuildReelPart(Scene& scene, SceneParts& parts) {
         const auto u = static_cast<std::size_t>(s);
         game.m_aniNormal[u] = res.LoadController("Reel/normal_" + std::to_string(s));
         game.m_aniBingo[u] = res.LoadController("Reel/bingo_" + std::to_string(s));
+        // A win animation without the state the highlight plays is said once, by its file,
+        // and the cell keeps its resting animation instead.
+        if (game.m_aniBingo[u] && game.m_aniBingo[u]->FindState("PLAY") < 0) {
+            std::fprintf(stderr, "Reel/bingo_%d.json has no \"PLAY\" state: symbol %d wins without its animation\n", s, s);
+            game.m_aniBingo[u] = nullptr;
+        }
     }
     for (int k = 0; k < Define::REEL_COUNT; ++k) {
         const auto u = static_cast<std::size_t>(k);

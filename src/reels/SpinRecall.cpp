@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "rules/Define.h"
+#include "platform/CheckLine.h"
 #include "platform/DamagedFile.h"
 #include "platform/LogPanel.h"
 
@@ -20,26 +21,6 @@ constexpr std::string_view HEADER = "coral recall 1";
 constexpr std::size_t SPIN_FIELDS = 9;
 constexpr std::size_t OWED_FIELDS = 6 + SPIN_FIELDS;
 
-std::int32_t Saturate(std::int64_t v) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-// CRC-32 (the one of zip and PNG): every single-bit error and every burst up to 32 bits shows.
-std::uint32_t Crc32(std::string_view bytes) {
-    std::uint32_t crc = 0xFFFFFFFFU;
-    for (char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1U) ^ (0xEDB88320U & (0U - (crc & 1U)));
-    }
-    return ~crc;
-}
-
-std::string Hex8(std::uint32_t v) {
-    char buf[9];
-    std::snprintf(buf, sizeof buf, "%08x", v);
-    return buf;
-}
 
 void AppendSpin(std::string& out, const SpinRecall::Spin& s) {
     for (std::int32_t v : {s.nTime, s.nBet, s.nType, s.nReel[0], s.nReel[1], s.nReel[2], s.nReel[3], s.nPoint, s.nGift}) {
@@ -110,18 +91,14 @@ std::string SpinRecall::Write(const Data& data) {
         AppendSpin(out, s);
         out += '\n';
     }
-    out += "check " + Hex8(Crc32(out)) + "\n";
-    return out;
+    return WithCheckLine(std::move(out));
 }
 
 SpinRecall::Data SpinRecall::Parse(std::string_view text) {
-    const std::size_t checkAt = text.rfind("check ");
-    if (checkAt == std::string_view::npos || (checkAt > 0 && text[checkAt - 1] != '\n'))
-        throw RecallError("it has no check line");
-    const std::string_view check = text.substr(checkAt + 6);
-    if (check.size() != 9 || check.back() != '\n') throw RecallError("its check line is cut short or runs on");
-    const std::string_view body = text.substr(0, checkAt);
-    if (Hex8(Crc32(body)) != check.substr(0, 8)) throw RecallError("its check sum does not match: the file is damaged");
+    std::string why;
+    const std::optional<std::string_view> checked = CheckedBody(text, &why);
+    if (!checked) throw RecallError(why);
+    const std::string_view body = *checked;
 
     Data data;
     std::size_t number = 0;
@@ -248,7 +225,7 @@ void SpinRecall::Push(const Spin& spin) {
 
 void SpinRecall::WinShown(Spin spin, std::int32_t gift, std::int32_t bingo, std::int32_t winnings, std::int32_t point) {
     Owed o;
-    o.nGift = Saturate(std::int64_t{gift} + point);
+    o.nGift = Clamp32(std::int64_t{gift} + point);
     o.nBingo = bingo;
     o.nBooked = winnings;
     o.nBook = point;
@@ -290,7 +267,7 @@ void SpinRecall::Confirm() {
 void SpinRecall::TotalsCleared(std::int32_t gift, std::int32_t winnings, std::int32_t giftOut) {
     m_Data.clear = Clear{winnings, giftOut, m_Data.nOffset};
     m_Data.nOffset = gift;
-    if (m_Data.owed) m_Data.owed->nBooked = Saturate(std::int64_t{m_Data.owed->nBooked} - winnings);
+    if (m_Data.owed) m_Data.owed->nBooked = Clamp32(std::int64_t{m_Data.owed->nBooked} - winnings);
     Save();
 }
 
@@ -309,7 +286,7 @@ void SpinRecall::SettleClear(std::int32_t winnings, std::int32_t giftOut) {
     if (winnings == c.nWinnings && giftOut == c.nGiftOut && !(c.nWinnings == 0 && c.nGiftOut == 0)) {
         LogPanel::Log("recall : the totals' clear did not reach menu.json before the game stopped; the totals stand");
         m_Data.nOffset = c.nOffset;
-        if (m_Data.owed) m_Data.owed->nBooked = Saturate(std::int64_t{m_Data.owed->nBooked} + c.nWinnings);
+        if (m_Data.owed) m_Data.owed->nBooked = Clamp32(std::int64_t{m_Data.owed->nBooked} + c.nWinnings);
     }
     Save();
 }
@@ -347,12 +324,12 @@ SpinRecall::Resume SpinRecall::ResumeAtStart(std::int32_t gift, std::int32_t& bi
     // Recorded whole before a point is paid: a stop in the middle of this start finishes it
     // at the next one, never twice.
     Owed next;
-    next.nGift = Saturate(std::int64_t{gift} + r.nGift + pay);
+    next.nGift = Clamp32(std::int64_t{gift} + r.nGift + pay);
     next.nBingo = 0;
     next.nBooked = winnings;
-    next.nBook = Saturate(std::int64_t{r.nBook} + pay);
+    next.nBook = Clamp32(std::int64_t{r.nBook} + pay);
     if (m_Data.owed) {
-        next.nPaidAtStart = Saturate(std::int64_t{m_Data.owed->nPaidAtStart} + pay);
+        next.nPaidAtStart = Clamp32(std::int64_t{m_Data.owed->nPaidAtStart} + pay);
         next.bSpin = m_Data.owed->bSpin;
         next.stSpin = m_Data.owed->stSpin;
     } else {

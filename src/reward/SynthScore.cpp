@@ -1,5 +1,6 @@
 #include "reward/SynthScore.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -106,14 +107,17 @@ std::vector<SynthScore::Note> SynthScore::Notes(std::string_view text, int beats
 }
 
 std::vector<SynthScore::Chord> SynthScore::Chords(std::string_view text, int beatsPerBar) {
+    // Constant data, never destroyed: the sound bank is made on a thread of its own, which
+    // may still be reading this table while a short run's exit destroys the statics.
     struct Quality {
         std::string_view name;
-        std::vector<int> tones;
+        std::array<int, 4> tones;
+        std::size_t count;
     };
-    static const std::vector<Quality> QUALITIES = {
-        {"", {0, 4, 7}},        {"m", {0, 3, 7}},        {"7", {0, 4, 7, 10}},    {"maj7", {0, 4, 7, 11}},
-        {"m7", {0, 3, 7, 10}},  {"sus4", {0, 5, 7}},     {"sus2", {0, 2, 7}},     {"add9", {0, 4, 7, 14}},
-        {"madd9", {0, 3, 7, 14}}, {"6", {0, 4, 7, 9}},   {"m6", {0, 3, 7, 9}},    {"7sus4", {0, 5, 7, 10}}};
+    static constexpr Quality QUALITIES[] = {
+        {"", {0, 4, 7}, 3},        {"m", {0, 3, 7}, 3},        {"7", {0, 4, 7, 10}, 4},    {"maj7", {0, 4, 7, 11}, 4},
+        {"m7", {0, 3, 7, 10}, 4},  {"sus4", {0, 5, 7}, 3},     {"sus2", {0, 2, 7}, 3},     {"add9", {0, 4, 7, 14}, 4},
+        {"madd9", {0, 3, 7, 14}, 4}, {"6", {0, 4, 7, 9}, 4},   {"m6", {0, 3, 7, 9}, 4},    {"7sus4", {0, 5, 7, 10}, 4}};
     std::vector<Chord> out;
     float length = 1.0F;
     Tokens(text, beatsPerBar, [&](std::string_view token, float beat) {
@@ -128,7 +132,7 @@ std::vector<SynthScore::Chord> SynthScore::Chords(std::string_view text, int bea
         const std::string_view quality = body.substr(used);
         for (const Quality& q : QUALITIES)
             if (q.name == quality) {
-                out.push_back({beat, length, root, q.tones});
+                out.push_back({beat, length, root, std::vector<int>(q.tones.begin(), q.tones.begin() + static_cast<std::ptrdiff_t>(q.count))});
                 return length;
             }
         Fail("not a chord", token);

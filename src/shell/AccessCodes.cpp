@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
+
 #include "platform/Files.h"
 #include "platform/DamagedFile.h"
 #include "shell/Main.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr const char* LOG_KEYS = "log_keys";
 constexpr const char* TABLE_LETTERS = "table_letters";
+constexpr const char* MENU_CODE = "menu_code";
+constexpr const char* LANGUAGE = "language";
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -42,9 +46,29 @@ std::size_t DistinctLetters(const std::string& s) {
 
 }  // namespace
 
-AccessCodes::Codes AccessCodes::Defaults() { return {"qppqp", "kmv"}; }
+AccessCodes::Codes AccessCodes::Defaults() { return {"qppqp", "kmv", "", Lang::KO}; }
 
-AccessCodes::Codes AccessCodes::Parse(std::string_view text) {
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// A code the field can take: printable ASCII, not longer than the field. Anything else would
+// lock the operator out of the menu, so it reads as no code.
+bool UsableCode(std::string_view code) {
+    if (code.size() > AccessCodes::MENU_CODE_MAX) return false;
+    for (char c : code)
+        if (c < 0x21 || c > 0x7E) return false;
+    return true;
+}
+
+}  // namespace
+
+AccessCodes::Codes AccessCodes::Parse(std::string_view text, std::string* note) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
@@ -64,6 +88,26 @@ AccessCodes::Codes AccessCodes::Parse(std::string_view text) {
         if (DistinctLetters(codes.strTableLetters) != 3)
             throw AccessCodesError(std::string(TABLE_LETTERS) + " must be three different letters");
     }
+    auto say = [note](const std::string& what) {
+        if (note != nullptr) *note += (note->empty() ? "" : "; ") + what;
+    };
+    if (auto it = doc.find(MENU_CODE); it != doc.end()) {
+        const std::string_view code = it->is_string() ? Trimmed(it->get_ref<const std::string&>()) : std::string_view{};
+        if (it->is_string() && UsableCode(code)) {
+            codes.strMenuCode = std::string(code);
+        } else {
+            say(std::string(MENU_CODE) + " must be a string of up to " + std::to_string(MENU_CODE_MAX) +
+                " letters, digits or signs: the menu opens without a code");
+        }
+    }
+    if (auto it = doc.find(LANGUAGE); it != doc.end()) {
+        const auto lang = it->is_string() ? Texts::FromCode(it->get_ref<const std::string&>()) : std::nullopt;
+        if (lang) {
+            codes.eLang = *lang;
+        } else {
+            say(std::string(LANGUAGE) + " must be \"ko\" or \"en\": the cabinet speaks Korean");
+        }
+    }
     return codes;
 }
 
@@ -72,10 +116,12 @@ std::string AccessCodes::ToJson(const Codes& codes) {
     nlohmann::ordered_json doc;
     doc[LOG_KEYS] = codes.strLogKeys;
     doc[TABLE_LETTERS] = codes.strTableLetters;
+    doc[MENU_CODE] = codes.strMenuCode;
+    doc[LANGUAGE] = std::string(Texts::Code(codes.eLang));
     return doc.dump(2) + "\n";
 }
 
-AccessCodes::Codes AccessCodes::Load(DataFolder& folder) {
+AccessCodes::Codes AccessCodes::Load(DataFolder& folder, bool* blocked) {
     auto write = [&] {
         try {
             folder.WriteText(SETTINGS_FILE, ToJson(Defaults()));
@@ -90,7 +136,10 @@ AccessCodes::Codes AccessCodes::Load(DataFolder& folder) {
     std::string why;
     if (auto text = ReadDataFile(folder, SETTINGS_FILE)) {
         try {
-            return Parse(*text);
+            std::string note;
+            Codes codes = Parse(*text, &note);
+            if (!note.empty()) Main::Log(std::string(SETTINGS_FILE) + " : " + note);
+            return codes;
         } catch (const AccessCodesError& e) {
             why = e.what();
         }
@@ -104,8 +153,40 @@ AccessCodes::Codes AccessCodes::Load(DataFolder& folder) {
     } else {
         Main::Log(std::string(SETTINGS_FILE) + " is damaged (" + why +
                   ") and could not be moved aside: left as it is, the default access codes are used");
+        if (blocked != nullptr) *blocked = true;
     }
     return Defaults();
+}
+
+Lang AccessCodes::ReadLanguage(DataFolder& folder) {
+    try {
+        if (!DataFileExists(folder, SETTINGS_FILE)) return Defaults().eLang;
+        if (auto text = ReadDataFile(folder, SETTINGS_FILE)) return Parse(*text).eLang;
+    } catch (const std::exception&) {
+        // The game scene reads the file again, and says what is wrong with it.
+    }
+    return Defaults().eLang;
+}
+
+bool AccessCodes::IsMenuCode(std::string_view typed) const {
+    const std::string_view t = Trimmed(typed);
+    const std::string& code = m_Codes.strMenuCode;
+    // Every character is looked at, so how long the check takes tells nothing of the code.
+    unsigned diff = t.size() == code.size() ? 0U : 1U;
+    for (std::size_t i = 0; i < code.size(); ++i)
+        diff |= static_cast<unsigned>(static_cast<unsigned char>(code[i]) ^ static_cast<unsigned char>(i < t.size() ? t[i] : '\0'));
+    return diff == 0U && !code.empty();
+}
+
+void AccessCodes::SetLanguage(Lang lang) {
+    m_Codes.eLang = lang;
+    Texts::SetLanguage(lang);
+    if (m_bSaveBlocked) return;
+    try {
+        DataFolder::Global().WriteText(SETTINGS_FILE, ToJson(m_Codes));
+    } catch (const FileError& e) {
+        Main::Log(std::string(SETTINGS_FILE) + " : " + e.what());
+    }
 }
 
 Key AccessCodes::LogKey(std::size_t i) const { return LetterKey(m_Codes.strLogKeys[i]); }
@@ -117,8 +198,9 @@ Key AccessCodes::LetterKey(char letter) {
 }
 
 void AccessCodes::Awake() {
-    if (!m_bLoaded) m_Codes = Load(DataFolder::Global());
+    if (!m_bLoaded) m_Codes = Load(DataFolder::Global(), &m_bSaveBlocked);
     m_bLoaded = true;
+    Texts::SetLanguage(m_Codes.eLang);
 }
 
 }  // namespace coral

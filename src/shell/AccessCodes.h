@@ -1,15 +1,17 @@
 #pragma once
-// The operator's access codes: the five-press key sequence (of two letter keys) that shows or
-// hides the log panel, and the three letters of the hidden table commands typed into the sound
-// panel's field. They are the operator's to change, so they live in settings.json in the data
-// folder; a missing file is written with our defaults, a damaged one is kept aside (never
-// written over) and the defaults are used for this run.
+// The operator's access codes and settings: the five-press key sequence (of two letter keys)
+// that shows or hides the log panel, the three letters of the hidden table commands typed into
+// the sound panel's field, the code the menu asks for before it opens (none by default), and
+// the cabinet's language. They are the operator's to change, so they live in settings.json in
+// the data folder; a missing file is written with our defaults, a damaged one is kept aside
+// (never written over) and the defaults are used for this run.
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/Component.h"
 #include "platform/Input.h"
+#include "rules/Texts.h"
 
 namespace coral {
 
@@ -29,16 +31,24 @@ public:
     struct Codes {
         std::string strLogKeys;       // five lower-case letters, two distinct ones
         std::string strTableLetters;  // current table, next table, show tables: three distinct lower-case letters
+        std::string strMenuCode;      // empty: the menu opens at a press, as it always has
+        Lang eLang = Lang::KO;
         friend bool operator==(const Codes&, const Codes&) = default;
     };
     static Codes Defaults();
 
     // Reads the file's text; a member left out keeps its default. Throws AccessCodesError
-    // saying what is wrong.
-    static Codes Parse(std::string_view text);
+    // saying what is wrong. A menu code or a language we cannot use leaves that one setting at
+    // its default (an open menu, Korean) rather than the whole file: `note` says which.
+    static Codes Parse(std::string_view text, std::string* note = nullptr);
     static std::string ToJson(const Codes& codes);
     // settings.json of the folder, created when missing, kept aside when damaged.
-    static Codes Load(DataFolder& folder);
+    // `blocked` is set when a damaged file had to be left where it is.
+    static Codes Load(DataFolder& folder, bool* blocked = nullptr);
+    // Only the language, for the loading scene that comes before the menu: nothing is written,
+    // and any trouble reads as Korean (the game scene reports it).
+    static Lang ReadLanguage(DataFolder& folder);
+    static constexpr std::size_t MENU_CODE_MAX = 12;  // what the field takes
 
     AccessCodes() : Component(Pass::None) {}
     explicit AccessCodes(Codes codes) : Component(Pass::None), m_Codes(std::move(codes)), m_bLoaded(true) {}
@@ -49,6 +59,11 @@ public:
     char CurrentTableLetter() const { return m_Codes.strTableLetters[0]; }
     char NextTableLetter() const { return m_Codes.strTableLetters[1]; }
     char ShowTablesLetter() const { return m_Codes.strTableLetters[2]; }
+    bool HasMenuCode() const { return !m_Codes.strMenuCode.empty(); }
+    // The typed text, blanks around it allowed, is the menu code.
+    bool IsMenuCode(std::string_view typed) const;
+    // Switches the cabinet's language and keeps the choice in settings.json.
+    void SetLanguage(Lang lang);
 
     static Key LetterKey(char letter);
 
@@ -59,6 +74,8 @@ protected:
 private:
     Codes m_Codes = Defaults();
     bool m_bLoaded = false;  // given by the scene (tests) rather than read from the file
+    // A damaged settings.json that could not be moved aside is never written over.
+    bool m_bSaveBlocked = false;
 };
 
 }  // namespace coral

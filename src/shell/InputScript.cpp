@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -28,6 +29,78 @@ T Offset(T first, int n) {
     return static_cast<T>(static_cast<int>(first) + n);
 }
 
+// An entry is at most three brackets deep ([{"tap": [x, y]}]); a little room beyond that for
+// a file that is wrong in an ordinary way, so its own message can say what is wrong.
+constexpr int MAX_DEPTH = 16;
+
+// Where each entry of the outer list begins, found before the JSON library sees the text:
+// a file nested thousands deep, or a number no double holds, is refused here with the
+// entry's number, never handed on to a reader or printer that recurses or throws in its
+// own words.
+struct Scan {
+    std::vector<std::size_t> listEntryStart;
+    std::string strFault;  // empty: nothing refused
+    std::size_t nFaultEntry = 0;  // 1-based, 0: outside every entry
+
+    std::size_t EntryAt(std::size_t offset) const {
+        const auto it = std::upper_bound(listEntryStart.begin(), listEntryStart.end(), offset);
+        return static_cast<std::size_t>(it - listEntryStart.begin());
+    }
+};
+
+Scan ScanEntries(std::string_view text) {
+    Scan scan;
+    int depth = 0;
+    bool expectEntry = false;
+    auto startEntry = [&](std::size_t at) {
+        if (depth == 1 && expectEntry) {
+            scan.listEntryStart.push_back(at);
+            expectEntry = false;
+        }
+    };
+    for (std::size_t i = 0; i < text.size() && scan.strFault.empty(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        if (c == '"') {
+            startEntry(i);
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '[' || c == '{') {
+            startEntry(i);
+            if (++depth == 1 && c == '[') expectEntry = true;
+            if (depth > MAX_DEPTH) {
+                scan.nFaultEntry = scan.EntryAt(i);
+                scan.strFault = "nested more than " + std::to_string(MAX_DEPTH) + " brackets deep";
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        } else if (c == ',') {
+            if (depth == 1) expectEntry = true;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            startEntry(i);
+            std::size_t end = i;
+            while (end < text.size() && std::string_view("+-.eE0123456789").find(text[end]) != std::string_view::npos) ++end;
+            const std::string number(text.substr(i, end - i));
+            if (!std::isfinite(std::strtod(number.c_str(), nullptr))) {
+                scan.nFaultEntry = scan.EntryAt(i);
+                scan.strFault = "the number " + number.substr(0, 40) + " is too large";
+            }
+            i = end - 1;
+        } else {
+            startEntry(i);  // true, false, null, or something the reader will name
+        }
+    }
+    return scan;
+}
+
+// An entry as the messages quote it: short, so a long one does not flood the terminal.
+std::string Quote(const nlohmann::json& entry) {
+    std::string text = entry.dump();
+    constexpr std::size_t MAX = 80;
+    if (text.size() > MAX) text = text.substr(0, MAX) + "...";
+    return text;
+}
+
 }  // namespace
 
 Key InputScript::KeyByName(std::string_view name) {
@@ -48,10 +121,16 @@ Key InputScript::KeyByName(std::string_view name) {
 
 InputScript InputScript::Parse(std::string_view json, std::string_view source) {
     const std::string where(source);
+    const Scan scan = ScanEntries(json);
+    auto entryName = [&](std::size_t entry) { return entry == 0 ? std::string() : "entry " + std::to_string(entry) + ": "; };
+    if (!scan.strFault.empty()) throw InputScriptError(where + ": " + entryName(scan.nFaultEntry) + scan.strFault);
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(json);
     } catch (const nlohmann::json::parse_error& e) {
+        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        throw InputScriptError(where + ": " + entryName(scan.EntryAt(at)) + "not valid JSON: " + e.what());
+    } catch (const nlohmann::json::exception& e) {
         throw InputScriptError(where + ": not valid JSON: " + e.what());
     }
     if (!doc.is_array()) throw InputScriptError(where + ": expected a list of entries like {\"t\": 1.5, \"tap\": [384, 1180]}");
@@ -60,7 +139,7 @@ InputScript InputScript::Parse(std::string_view json, std::string_view source) {
     for (std::size_t i = 0; i < doc.size(); ++i) {
         const nlohmann::json& entry = doc[i];
         auto fail = [&](const std::string& what) -> InputScriptError {
-            return InputScriptError(where + ": entry " + std::to_string(i + 1) + " (" + entry.dump() + "): " + what);
+            return InputScriptError(where + ": entry " + std::to_string(i + 1) + " (" + Quote(entry) + "): " + what);
         };
         if (!entry.is_object()) throw fail("not an object");
         Event ev;

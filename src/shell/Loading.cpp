@@ -4,11 +4,15 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Label.h"
 #include "platform/Scene.h"
 #include "platform/SceneTable.h"
 #include "platform/SpriteRenderer.h"
+#include "reels/LocalText.h"
+#include "rules/Texts.h"
+#include "shell/AccessCodes.h"
 #include "shell/Main.h"
 #include "shell/ShellRows.h"
 
@@ -79,8 +83,12 @@ void BuildLoadingScene(Scene& scene, SceneLoadSteps& /*steps*/) {
         fill.SetLocalPosition(Vec2{-spr->GetSprite()->Size().x * 0.5F, BAR_Y});
     }
 
-    auto& caption = parts.Get("Loading/Caption").AddComponent<Label>("바다로 들어가는 중", 34.0F);
+    // The game scene reads settings.json in full; the first words on screen are already in the
+    // operator's language.
+    Texts::SetLanguage(AccessCodes::ReadLanguage(DataFolder::Global()));
+    auto& caption = parts.Get("Loading/Caption").AddComponent<Label>("", 34.0F);
     caption.SetSortingOrder(4);
+    LocalText::Attach(caption.Object(), TXT::LOADING);
     auto& percent = parts.Get("Loading/Percent").AddComponent<Label>("", 40.0F);
     percent.SetSortingOrder(4);
     percent.SetColor({1.0F, 0.86F, 0.35F, 1.0F});

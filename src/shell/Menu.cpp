@@ -11,12 +11,17 @@
 #include "platform/InputField.h"
 #include "platform/Label.h"
 #include "platform/Screen.h"
+#include "platform/DamagedFile.h"
+#include "platform/Input.h"
 #include "prob/ProbManage.h"
+#include "reels/CabinetHint.h"
 #include "reels/ReelManage.h"
 #include "reward/SoundManage.h"
 #include "rules/Define.h"
+#include "rules/Texts.h"
 #include "shell/AccessCodes.h"
-#include "platform/DamagedFile.h"
+#include "shell/HelpPage.h"
+#include "shell/HistoryPage.h"
 #include "shell/Main.h"
 
 namespace coral {
@@ -24,6 +29,7 @@ namespace coral {
 namespace {
 
 constexpr Color GREEN{0.0F, 1.0F, 0.0F, 1.0F};
+
 
 // Totals that run for the life of a cabinet stop at the top rather than wrap to a negative.
 std::int32_t AddTotal(std::int32_t total, std::int64_t value) {
@@ -149,6 +155,22 @@ void Menu::ApplyRotation(Screen& screen, int rotate) {
 }
 
 void Menu::Update(float dt) {
+    if (m_nPending >= 0) {
+        const ReelManage* game = Define::GetGame();
+        if (game == nullptr || !game->IsPlay()) {
+            const int type = m_nPending;
+            m_nPending = -1;
+            if (type == PENDING_PAY_OUT) {
+                if (m_State == STATE::PAYOUT) PayOut();
+            } else {
+                RunMenu(type);
+            }
+        }
+    }
+    // The help page, over everything, takes Escape for itself.
+    const bool helpOpen = HelpPage::g_Help != nullptr && HelpPage::g_Help->IsOpen();
+    if (GetEngine().GetInput().GetKeyDown(Key::Escape) && !helpOpen) Back();
+    if (m_State == STATE::PAYOUT) RefreshPayOut();
     if (m_nVolState != 1) return;
     m_fVolState += dt;
     if (m_fVolState >= 2.0F) {
@@ -157,28 +179,144 @@ void Menu::Update(float dt) {
     }
 }
 
+void Menu::SwitchAutoOff() {
+    // The stop button's own way: the spin running finishes, no new one starts.
+    if (ReelManage* game = Define::GetGame()) game->OnButton(1);
+}
+
 void Menu::OnMenu(int type) {
     ReelManage* game = Define::GetGame();
-    if (game != nullptr && game->IsPlay()) return;
+    if (game != nullptr && game->IsPlay()) {
+        // The press waits for the reels to rest, and no new spin starts meanwhile, so the
+        // operator never has to catch the moment between two automatic spins.
+        SwitchAutoOff();
+        m_nPending = type;
+        CabinetHint::Show(std::string(Texts::Get(m_State == STATE::NONE ? TXT::HINT_MENU_WAIT : TXT::HINT_BUTTON_WAIT)));
+        return;
+    }
+    RunMenu(type);
+}
+
+void Menu::RunMenu(int type) {
+    ReelManage* game = Define::GetGame();
     switch (type) {
-        case 0: SetState(m_State == STATE::NONE ? STATE::MENU : STATE::NONE); break;
-        case 1: SetState(STATE::HISTORY); break;
-        case 2: {
-            // The game books what it pays out in the same step that pays it, and shows it here.
-            if (game == nullptr) return;
-            CallGame(*game, 2);
-            RefreshAccount();
+        case 0:
+            if (m_State != STATE::NONE) {
+                SetState(STATE::NONE);
+                break;
+            }
+            SwitchAutoOff();
+            SetState(m_pCodes != nullptr && m_pCodes->HasMenuCode() ? STATE::CODE : STATE::MENU);
             break;
-        }
+        case 1: SetState(STATE::HISTORY); break;
+        case 2:
+            if (game == nullptr) return;
+            SetState(STATE::PAYOUT);
+            break;
         case 3:
         case 4:
         case 5:
         case 6:
-            if (game != nullptr) CallGame(*game, type);
+            if (game == nullptr) break;
+            {
+                // The game changes the bet only on an empty machine; a refusal says why.
+                static constexpr std::array<int, 4> BETS = {50, 100, 200, 300};
+                const bool moneyIn = game->m_Prob.m_nCredit != 0 || game->m_Prob.m_Info.m_nGift != 0;
+                CallGame(*game, type);
+                if (moneyIn || game->m_Prob.m_Info.m_nBet != BETS[static_cast<std::size_t>(type - 3)])
+                    CabinetHint::Show(std::string(Texts::Get(TXT::HINT_BET)));
+            }
             break;
         case 7: GetEngine().MoveToBackground(); break;
         case 8: SetState(STATE::SOUND); break;
         default: break;
+    }
+}
+
+void Menu::OnPayOut(int type) {
+    if (m_State != STATE::PAYOUT) return;
+    if (type != 0) {
+        SetState(STATE::MENU);
+        return;
+    }
+    const ReelManage* game = Define::GetGame();
+    if (game != nullptr && game->IsPlay()) {
+        SwitchAutoOff();
+        m_nPending = PENDING_PAY_OUT;
+        CabinetHint::Show(std::string(Texts::Get(TXT::HINT_BUTTON_WAIT)));
+        return;
+    }
+    PayOut();
+}
+
+// The one pay-out call, as the menu has always made it: the game books what it pays out in
+// the same step that pays it, and the totals shown follow.
+void Menu::PayOut() {
+    ReelManage* game = Define::GetGame();
+    if (game == nullptr) return;
+    const std::array<int, 2> taken = CallGame(*game, 2);
+    RefreshAccount();
+    // A pay-out the machine refused leaves the money where it was.
+    const bool refused = game->m_Prob.m_nCredit != 0 || game->m_Prob.m_Info.m_nGift != 0;
+    CabinetHint::Show(refused ? std::string(Texts::Get(TXT::PAYOUT_REFUSED))
+                              : Texts::Format(TXT::PAYOUT_DONE, {Texts::Grouped(taken[0]), Texts::Grouped(taken[1])}));
+    SetState(STATE::MENU);
+}
+
+void Menu::RefreshPayOut() {
+    const ReelManage* game = Define::GetGame();
+    const std::int64_t credit = game != nullptr ? game->m_Prob.m_nCredit : 0;
+    const std::int64_t gift = game != nullptr ? game->m_Prob.m_Info.m_nGift : 0;
+    if (m_strPayCredit != nullptr) m_strPayCredit->SetText(Texts::Grouped(credit));
+    if (m_strPayGift != nullptr) m_strPayGift->SetText(Texts::Grouped(gift));
+}
+
+void Menu::OnCode(int type) {
+    if (m_State != STATE::CODE) return;
+    const bool right = type == 0 && m_pCodes != nullptr && m_strVolume != nullptr && m_pCodes->IsMenuCode(m_strVolume->Text());
+    // What was typed is never kept, shown again or logged.
+    if (m_strVolume != nullptr) m_strVolume->SetValueWithoutNotify("");
+    if (right) {
+        SetState(STATE::MENU);
+        return;
+    }
+    SetState(STATE::NONE);
+    if (type == 0) {
+        Main::Log("menu code refused");
+        CabinetHint::Show(std::string(Texts::Get(TXT::CODE_WRONG)));
+    }
+}
+
+void Menu::OnLanguage(int type) {
+    const Lang lang = type == 1 ? Lang::EN : Lang::KO;
+    if (m_pCodes != nullptr) {
+        m_pCodes->SetLanguage(lang);
+    } else {
+        Texts::SetLanguage(lang);
+    }
+    RefreshLanguage();
+}
+
+void Menu::RefreshLanguage() {
+    for (std::size_t i = 0; i < m_strLanguage.size(); ++i)
+        if (m_strLanguage[i] != nullptr)
+            m_strLanguage[i]->SetColor(static_cast<Lang>(i) == Texts::Language() ? GREEN : Color::White());
+}
+
+void Menu::Back() {
+    switch (m_State) {
+        case STATE::NONE: break;
+        case STATE::MENU: SetState(STATE::NONE); break;
+        case STATE::CODE: OnCode(1); break;
+        case STATE::HISTORY:
+            if (m_pHistoryPage != nullptr && m_pHistoryPage->Page() != 0) {
+                m_pHistoryPage->ShowTotals();
+                break;
+            }
+            SetState(STATE::MENU);
+            break;
+        case STATE::SOUND:
+        case STATE::PAYOUT: SetState(STATE::MENU); break;
     }
 }
 
@@ -187,7 +325,10 @@ void Menu::OnHistory(int type) {
         SetState(STATE::NONE);
         return;
     }
-    if (++m_nDeleteCount < 3) return;
+    if (++m_nDeleteCount < 3) {
+        CabinetHint::Show(Texts::Format(TXT::HINT_CLEAR, {std::to_string(m_nDeleteCount)}));
+        return;
+    }
     m_nDeleteCount = 0;
     // The gift stays. The game's ledger keeps the cabinet's meters, which no clear touches, and
     // the totals shown are counted from the clear: one step, so no stop can half-clear them.
@@ -198,6 +339,7 @@ void Menu::OnHistory(int type) {
         SaveData();
     }
     RefreshAccount();
+    CabinetHint::Show(std::string(Texts::Get(TXT::HINT_CLEARED)));
 }
 
 void Menu::OnVolume(int type) {
@@ -249,6 +391,8 @@ void Menu::RunTableCommand(const std::string& text) {
 }
 
 void Menu::OnChangeVolume() {
+    // The code panel's text is the operator code, never a table command.
+    if (m_State == STATE::CODE) return;
     if (m_strVolume == nullptr || m_pCodes == nullptr || Define::m_Prob == nullptr) return;
     if (!HasLetter(m_strVolume->Text(), m_pCodes->ShowTablesLetter())) return;
     const ProbManage::InfoData& info = Define::m_Prob->m_Info;
@@ -281,15 +425,24 @@ void Menu::SetState(STATE state) {
     auto show = [](GameObject* panel, bool on) {
         if (panel != nullptr) panel->SetActive(on);
     };
+    // The field belongs to the sound panel and lends itself to the code panel.
+    auto field = [this](bool on) {
+        if (m_strVolume != nullptr) m_strVolume->Object().SetActive(on);
+    };
     if (m_State == STATE::SOUND && state == STATE::NONE) {
         show(m_objSound, false);
         show(m_objMenu, false);
+        field(false);
         m_State = STATE::NONE;
         return;
     }
     if (m_State == STATE::HISTORY) show(m_objAccount, false);
     if (m_State == STATE::MENU) show(m_objMenu, false);
+    if (m_State == STATE::SOUND) show(m_objSound, false);
+    if (m_State == STATE::PAYOUT) show(m_objPayOut, false);
+    if (m_State == STATE::CODE) show(m_objCode, false);
     m_State = state;
+    field(state == STATE::SOUND || state == STATE::CODE);
     switch (state) {
         case STATE::NONE: show(m_objMenu, false); break;
         case STATE::MENU: show(m_objMenu, true); break;
@@ -301,6 +454,15 @@ void Menu::SetState(STATE state) {
             show(m_objSound, true);
             ShowVolume();
             RefreshRotate();
+            RefreshLanguage();
+            break;
+        case STATE::PAYOUT:
+            show(m_objPayOut, true);
+            RefreshPayOut();
+            break;
+        case STATE::CODE:
+            show(m_objCode, true);
+            if (m_strVolume != nullptr) m_strVolume->SetValueWithoutNotify("");
             break;
     }
 }

@@ -4,6 +4,10 @@
 // empty, sets the screen rotation, sends the game to the background, and takes the hidden
 // table commands in the sound panel's field. Settings and totals live in menu.json and are
 // written after every change.
+// It never holds the operator up during automatic play: opening it switches automatic play
+// off, and a press made while the last spin finishes is carried out as soon as the reels rest.
+// The pay-out shows what it will pay and waits for a second press; an operator code, when
+// settings.json sets one, is asked for in the panel's field before the menu opens.
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -17,6 +21,7 @@ namespace coral {
 class AccessCodes;
 class DataFolder;
 class GameObject;
+class HistoryPage;
 class InputField;
 class Label;
 class Screen;
@@ -28,7 +33,8 @@ public:
 
 class Menu : public Component {
 public:
-    enum class STATE { NONE = 0, MENU = 1, HISTORY = 2, SOUND = 3 };
+    // PAYOUT: the pay-out's confirmation; CODE: the operator code asked before the menu opens.
+    enum class STATE { NONE = 0, MENU = 1, HISTORY = 2, SOUND = 3, PAYOUT = 4, CODE = 5 };
 
     // The record of menu.json: its members by these names, in this order.
     struct MenuData {
@@ -53,6 +59,17 @@ public:
     void OnMenu(int type);
     void OnHistory(int type);
     void OnVolume(int type);
+    // The confirmation: 0 pays out, 1 goes back to the menu.
+    void OnPayOut(int type);
+    // The code panel: 0 tries the typed code, 1 gives up.
+    void OnCode(int type);
+    // The sound panel's language buttons: 0 Korean, 1 English.
+    void OnLanguage(int type);
+    // Escape, or a phone's Back: closes what is open, one level at a time.
+    void Back();
+    // The press kept until the running spin is over (-1 when none).
+    int Pending() const { return m_nPending; }
+    static constexpr int PENDING_PAY_OUT = 100;
     // The field's text changed.
     void OnChangeVolume();
 
@@ -81,14 +98,21 @@ public:
     std::array<Label*, 4> m_strAccount{};
     std::array<Label*, 4> m_strRotate{};
     InputField* m_strVolume = nullptr;
+    GameObject* m_objPayOut = nullptr;
+    GameObject* m_objCode = nullptr;
+    Label* m_strPayCredit = nullptr;
+    Label* m_strPayGift = nullptr;
+    std::array<Label*, 2> m_strLanguage{};
+    // The recent-games page inside the history panel: Escape turns it back first.
+    HistoryPage* m_pHistoryPage = nullptr;
     STATE m_State = STATE::NONE;
     MenuData m_Data;
     std::int32_t m_nDeleteCount = 0;
     std::int32_t m_nVolState = 0;
     float m_fVolState = 0.0F;
 
-    // The command letters; set in the scene.
-    const AccessCodes* m_pCodes = nullptr;
+    // The command letters, the menu code and the language; set in the scene.
+    AccessCodes* m_pCodes = nullptr;
 
 protected:
     void Start() override;
@@ -101,6 +125,13 @@ private:
     void ShowVolume();
     void ApplyVolume();
     void RunTableCommand(const std::string& text);
+    // A menu button, once the reels rest.
+    void RunMenu(int type);
+    void PayOut();
+    void RefreshPayOut();
+    void RefreshLanguage();
+    void SwitchAutoOff();
+    int m_nPending = -1;
 
     // A damaged menu.json that could not be moved aside stays as it is: the menu then keeps
     // its books in memory only, rather than write over the operator's record.

@@ -3,15 +3,20 @@
 #include <string>
 
 #include "platform/Button.h"
+#include "platform/ClipRect.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/InputField.h"
 #include "platform/Label.h"
+#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/SceneTable.h"
 #include "platform/SpriteRenderer.h"
-#include "platform/Engine.h"
-#include "platform/Resources.h"
+#include "reels/CabinetHint.h"
+#include "reels/LocalText.h"
+#include "rules/Texts.h"
 #include "shell/AccessCodes.h"
+#include "shell/HelpPage.h"
 #include "shell/HistoryPage.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
@@ -30,11 +35,14 @@ constexpr int LOG_ORDER = 50;
 constexpr int PANEL_ORDER = 100;
 constexpr int BUTTON_ORDER = 101;
 constexpr int TEXT_ORDER = 102;
+constexpr int HINT_ORDER = 200;
 
 constexpr float COL_L = -125.0F;
 constexpr float COL_R = 125.0F;
 constexpr float TITLE_Y = 262.0F;
 constexpr float BOTTOM_Y = -232.0F;
+// The log panel's art, less its rim: the text shows inside it only.
+constexpr Vec2 LOG_WINDOW{716.0F, 876.0F};
 
 // Everything the shell puts in the scene. Positions are world units (UI space is the world at
 // the camera's rest); panels are children of "Menu" and start hidden.
@@ -43,7 +51,8 @@ constexpr ObjectRow SHELL_ROWS[] = {
     Node("Camera", "CameraRig"),
     Node("Main", ""),
     Hidden(Ui("Log", "", {0.0F, 70.0F}, "UI/log_bg", LOG_ORDER)),
-    Node("Log/Text", "Log", {-350.0F, 430.0F}),
+    Node("Log/Window", "Log"),
+    Node("Log/Text", "Log/Window", {-350.0F, 430.0F}),
     Ui("MenuButton", "", {290.0F, -600.0F}, "UI/btn_menu", 0),
     Ui("SoundButton", "", {236.0F, 282.0F}, "UI/btn_sound", 0),
 
@@ -84,70 +93,122 @@ constexpr ObjectRow SHELL_ROWS[] = {
     Node("Menu/Account/Clear/Text", "Menu/Account/Clear"),
     Ui("Menu/Account/Close", "Menu/Account", {COL_R, BOTTOM_Y}, "Menu/button", BUTTON_ORDER),
     Node("Menu/Account/Close/Text", "Menu/Account/Close"),
-    // Sound and rotation; the field doubles as the hidden command line.
+    // Sound, rotation and language; the field doubles as the hidden command line.
     Hidden(Ui("Menu/Sound", "Menu", {}, "Menu/panel", PANEL_ORDER)),
     Node("Menu/Sound/Title", "Menu/Sound", {0.0F, TITLE_Y}),
-    Ui("Menu/Sound/Field", "Menu/Sound", {-110.0F, 170.0F}, "Menu/field", BUTTON_ORDER),
     Ui("Menu/Sound/Confirm", "Menu/Sound", {160.0F, 170.0F}, "Menu/button", BUTTON_ORDER),
     Node("Menu/Sound/Confirm/Text", "Menu/Sound/Confirm"),
-    Node("Menu/Sound/RotateTitle", "Menu/Sound", {0.0F, 80.0F}),
-    Ui("Menu/Sound/Rotate0", "Menu/Sound", {COL_L, 0.0F}, "Menu/button", BUTTON_ORDER),
+    Node("Menu/Sound/RotateTitle", "Menu/Sound", {0.0F, 92.0F}),
+    Ui("Menu/Sound/Rotate0", "Menu/Sound", {COL_L, 25.0F}, "Menu/button", BUTTON_ORDER),
     Node("Menu/Sound/Rotate0/Text", "Menu/Sound/Rotate0"),
-    Ui("Menu/Sound/Rotate1", "Menu/Sound", {COL_R, 0.0F}, "Menu/button", BUTTON_ORDER),
+    Ui("Menu/Sound/Rotate1", "Menu/Sound", {COL_R, 25.0F}, "Menu/button", BUTTON_ORDER),
     Node("Menu/Sound/Rotate1/Text", "Menu/Sound/Rotate1"),
-    Ui("Menu/Sound/Rotate2", "Menu/Sound", {COL_L, -95.0F}, "Menu/button", BUTTON_ORDER),
+    Ui("Menu/Sound/Rotate2", "Menu/Sound", {COL_L, -65.0F}, "Menu/button", BUTTON_ORDER),
     Node("Menu/Sound/Rotate2/Text", "Menu/Sound/Rotate2"),
-    Ui("Menu/Sound/Rotate3", "Menu/Sound", {COL_R, -95.0F}, "Menu/button", BUTTON_ORDER),
+    Ui("Menu/Sound/Rotate3", "Menu/Sound", {COL_R, -65.0F}, "Menu/button", BUTTON_ORDER),
     Node("Menu/Sound/Rotate3/Text", "Menu/Sound/Rotate3"),
+    Node("Menu/Sound/LanguageTitle", "Menu/Sound", {0.0F, -145.0F}),
+    Ui("Menu/Sound/LanguageKo", "Menu/Sound", {COL_L, BOTTOM_Y + 10.0F}, "Menu/button", BUTTON_ORDER),
+    Node("Menu/Sound/LanguageKo/Text", "Menu/Sound/LanguageKo"),
+    Ui("Menu/Sound/LanguageEn", "Menu/Sound", {COL_R, BOTTOM_Y + 10.0F}, "Menu/button", BUTTON_ORDER),
+    Node("Menu/Sound/LanguageEn/Text", "Menu/Sound/LanguageEn"),
+    // The pay-out's confirmation: what will be paid, and a second press.
+    Hidden(Ui("Menu/PayOut", "Menu", {}, "Menu/panel", PANEL_ORDER)),
+    Node("Menu/PayOut/Title", "Menu/PayOut", {0.0F, TITLE_Y}),
+    Node("Menu/PayOut/Ask", "Menu/PayOut", {0.0F, 165.0F}),
+    Node("Menu/PayOut/CreditName", "Menu/PayOut", {-210.0F, 75.0F}),
+    Node("Menu/PayOut/CreditValue", "Menu/PayOut", {210.0F, 75.0F}),
+    Node("Menu/PayOut/GiftName", "Menu/PayOut", {-210.0F, -15.0F}),
+    Node("Menu/PayOut/GiftValue", "Menu/PayOut", {210.0F, -15.0F}),
+    Ui("Menu/PayOut/Yes", "Menu/PayOut", {COL_L, BOTTOM_Y}, "Menu/button", BUTTON_ORDER),
+    Node("Menu/PayOut/Yes/Text", "Menu/PayOut/Yes"),
+    Ui("Menu/PayOut/No", "Menu/PayOut", {COL_R, BOTTOM_Y}, "Menu/button", BUTTON_ORDER),
+    Node("Menu/PayOut/No/Text", "Menu/PayOut/No"),
+    // The operator code, typed into the sound panel's field before the menu opens.
+    Hidden(Ui("Menu/Code", "Menu", {}, "Menu/panel", PANEL_ORDER)),
+    Node("Menu/Code/Title", "Menu/Code", {0.0F, TITLE_Y}),
+    Node("Menu/Code/Ask", "Menu/Code", {0.0F, 60.0F}),
+    Ui("Menu/Code/Open", "Menu/Code", {160.0F, 170.0F}, "Menu/button", BUTTON_ORDER),
+    Node("Menu/Code/Open/Text", "Menu/Code/Open"),
+    Ui("Menu/Code/Cancel", "Menu/Code", {0.0F, BOTTOM_Y}, "Menu/button", BUTTON_ORDER),
+    Node("Menu/Code/Cancel/Text", "Menu/Code/Cancel"),
+    Hidden(Ui("Menu/Field", "Menu", {-110.0F, 170.0F}, "Menu/field", BUTTON_ORDER)),
+    // Why a press did nothing, over everything but the help page.
+    Node("Hint", "", {0.0F, -490.0F}),
+    Hidden(Ui("Hint/Box", "Hint", {}, "UI/hint", HINT_ORDER)),
+    Node("Hint/Box/Text", "Hint/Box"),
 };
 
-enum class Panel { Menu, History, Volume };
+enum class Panel { Menu, History, Volume, PayOut, Code, Language };
 
 struct ButtonRow {
     std::string_view name;
     Panel panel;
     int value;
-    std::string_view text;
+    TXT text;
+    int bet = 0;  // the bet buttons' amount, in their text
 };
 
 constexpr ButtonRow MENU_BUTTONS[] = {
-    {"Menu/Main/History", Panel::Menu, 1, "기록"},      {"Menu/Main/PayOut", Panel::Menu, 2, "지급"},
-    {"Menu/Main/Bet50", Panel::Menu, 3, "베팅 50"},     {"Menu/Main/Bet100", Panel::Menu, 4, "베팅 100"},
-    {"Menu/Main/Bet200", Panel::Menu, 5, "베팅 200"},   {"Menu/Main/Bet300", Panel::Menu, 6, "베팅 300"},
-    {"Menu/Main/Background", Panel::Menu, 7, "배경으로"}, {"Menu/Main/Sound", Panel::Menu, 8, "소리"},
-    {"Menu/Main/Close", Panel::Menu, 0, "닫기"},
-    {"Menu/Account/Clear", Panel::History, 0, "지우기"}, {"Menu/Account/Close", Panel::History, 1, "닫기"},
-    {"Menu/Sound/Confirm", Panel::Volume, 0, "확인"},
-    {"Menu/Sound/Rotate0", Panel::Volume, 1, "회전 0"},   {"Menu/Sound/Rotate1", Panel::Volume, 2, "회전 1"},
-    {"Menu/Sound/Rotate2", Panel::Volume, 3, "회전 2"},   {"Menu/Sound/Rotate3", Panel::Volume, 4, "회전 3"},
+    {"Menu/Main/History", Panel::Menu, 1, TXT::MENU_HISTORY},
+    {"Menu/Main/PayOut", Panel::Menu, 2, TXT::MENU_PAYOUT},
+    {"Menu/Main/Bet50", Panel::Menu, 3, TXT::MENU_BET, 50},
+    {"Menu/Main/Bet100", Panel::Menu, 4, TXT::MENU_BET, 100},
+    {"Menu/Main/Bet200", Panel::Menu, 5, TXT::MENU_BET, 200},
+    {"Menu/Main/Bet300", Panel::Menu, 6, TXT::MENU_BET, 300},
+    {"Menu/Main/Background", Panel::Menu, 7, TXT::MENU_BACKGROUND},
+    {"Menu/Main/Sound", Panel::Menu, 8, TXT::MENU_SOUND},
+    {"Menu/Main/Close", Panel::Menu, 0, TXT::CLOSE},
+    {"Menu/Account/Clear", Panel::History, 0, TXT::HISTORY_CLEAR},
+    {"Menu/Account/Close", Panel::History, 1, TXT::CLOSE},
+    {"Menu/Sound/Confirm", Panel::Volume, 0, TXT::CONFIRM},
+    {"Menu/Sound/Rotate0", Panel::Volume, 1, TXT::ROTATE_0},
+    {"Menu/Sound/Rotate1", Panel::Volume, 2, TXT::ROTATE_1},
+    {"Menu/Sound/Rotate2", Panel::Volume, 3, TXT::ROTATE_2},
+    {"Menu/Sound/Rotate3", Panel::Volume, 4, TXT::ROTATE_3},
+    {"Menu/Sound/LanguageKo", Panel::Language, 0, TXT::LANGUAGE_KO},
+    {"Menu/Sound/LanguageEn", Panel::Language, 1, TXT::LANGUAGE_EN},
+    {"Menu/PayOut/Yes", Panel::PayOut, 0, TXT::PAYOUT_YES},
+    {"Menu/PayOut/No", Panel::PayOut, 1, TXT::CANCEL},
+    {"Menu/Code/Open", Panel::Code, 0, TXT::CODE_OPEN},
+    {"Menu/Code/Cancel", Panel::Code, 1, TXT::CANCEL},
 };
 
 struct TextRow {
     std::string_view name;
-    std::string_view text;
+    TXT text;
     float size;
     TextAlign align;
+    float wrap = 0.0F;
 };
 
 constexpr TextRow TEXTS[] = {
-    {"Menu/Main/Title", "메뉴", 44.0F, TextAlign::Center},
-    {"Menu/Account/Title", "기록", 44.0F, TextAlign::Center},
-    {"Menu/Account/Name0", "넣은 크레딧", 30.0F, TextAlign::Left},
-    {"Menu/Account/Name1", "당첨 점수", 30.0F, TextAlign::Left},
-    {"Menu/Account/Name2", "지급한 크레딧", 30.0F, TextAlign::Left},
-    {"Menu/Account/Name3", "지급한 선물", 30.0F, TextAlign::Left},
-    {"Menu/Account/Value0", "0", 30.0F, TextAlign::Right},
-    {"Menu/Account/Value1", "0", 30.0F, TextAlign::Right},
-    {"Menu/Account/Value2", "0", 30.0F, TextAlign::Right},
-    {"Menu/Account/Value3", "0", 30.0F, TextAlign::Right},
-    {"Menu/Sound/Title", "소리", 44.0F, TextAlign::Center},
-    {"Menu/Sound/RotateTitle", "화면 회전", 30.0F, TextAlign::Center},
+    {"Menu/Main/Title", TXT::MENU_TITLE, 44.0F, TextAlign::Center},
+    {"Menu/Account/Title", TXT::HISTORY_TITLE, 44.0F, TextAlign::Center},
+    {"Menu/Account/Name0", TXT::HISTORY_CREDIT_IN, 30.0F, TextAlign::Left},
+    {"Menu/Account/Name1", TXT::HISTORY_WINNINGS, 30.0F, TextAlign::Left},
+    {"Menu/Account/Name2", TXT::HISTORY_CREDIT_OUT, 30.0F, TextAlign::Left},
+    {"Menu/Account/Name3", TXT::HISTORY_GIFT_OUT, 30.0F, TextAlign::Left},
+    {"Menu/Sound/Title", TXT::SOUND_TITLE, 44.0F, TextAlign::Center},
+    {"Menu/Sound/RotateTitle", TXT::ROTATE_TITLE, 30.0F, TextAlign::Center},
+    {"Menu/Sound/LanguageTitle", TXT::LANGUAGE_TITLE, 30.0F, TextAlign::Center},
+    {"Menu/PayOut/Title", TXT::PAYOUT_TITLE, 44.0F, TextAlign::Center},
+    {"Menu/PayOut/Ask", TXT::PAYOUT_ASK, 30.0F, TextAlign::Center, 460.0F},
+    {"Menu/PayOut/CreditName", TXT::PAYOUT_CREDIT, 36.0F, TextAlign::Left},
+    {"Menu/PayOut/GiftName", TXT::PAYOUT_GIFT, 36.0F, TextAlign::Left},
+    {"Menu/Code/Title", TXT::CODE_TITLE, 44.0F, TextAlign::Center},
+    {"Menu/Code/Ask", TXT::CODE_ASK, 30.0F, TextAlign::Center, 460.0F},
+};
+
+// The account's values and the pay-out's amounts: numbers, the same in every language.
+constexpr std::string_view VALUES[] = {
+    "Menu/Account/Value0", "Menu/Account/Value1", "Menu/Account/Value2", "Menu/Account/Value3",
 };
 
 constexpr Vec2 MENU_BUTTON_SIZE{220.0F, 80.0F};
 
-Label& AddText(GameObject& obj, std::string_view text, float size, TextAlign align) {
-    auto& label = obj.AddComponent<Label>(std::string(text), size);
+Label& AddText(GameObject& obj, float size, TextAlign align) {
+    auto& label = obj.AddComponent<Label>("", size);
     label.SetSortingOrder(TEXT_ORDER);
     label.SetAlign(align);
     return label;
@@ -177,6 +238,14 @@ void BuildShellPart(Scene& scene, SceneParts& parts) {
     logText.SetWrapWidth(700.0F);
     logText.SetSortingOrder(LOG_ORDER + 1);
     main.m_strLog = &logText;
+    // The newest lines are on top; what runs past the panel's foot is cut there.
+    parts.Get("Log/Window").AddComponent<ClipRect>(LOG_WINDOW);
+
+    auto& hint = parts.Get("Hint").AddComponent<CabinetHint>();
+    hint.m_objHint = &parts.Get("Hint/Box");
+    hint.m_sprBack = hint.m_objHint->GetComponent<SpriteRenderer>();
+    hint.m_strText = &AddText(parts.Get("Hint/Box/Text"), 28.0F, TextAlign::Center);
+    hint.m_strText->SetSortingOrder(HINT_ORDER + 1);
 
     GameObject& menuObj = parts.Get("Menu");
     menuObj.SetTag("Menu");
@@ -186,10 +255,21 @@ void BuildShellPart(Scene& scene, SceneParts& parts) {
     menu.m_objMenu = &parts.Get("Menu/Main");
     menu.m_objAccount = &parts.Get("Menu/Account");
     menu.m_objSound = &parts.Get("Menu/Sound");
+    menu.m_objPayOut = &parts.Get("Menu/PayOut");
+    menu.m_objCode = &parts.Get("Menu/Code");
 
-    for (const TextRow& t : TEXTS) AddText(parts.Get(t.name), t.text, t.size, t.align);
+    for (const TextRow& t : TEXTS) {
+        GameObject& obj = parts.Get(t.name);
+        AddText(obj, t.size, t.align).SetWrapWidth(t.wrap);
+        LocalText::Attach(obj, t.text);
+    }
+    for (std::string_view name : VALUES) AddText(parts.Get(name), 30.0F, TextAlign::Right).SetText("0");
     for (std::size_t i = 0; i < menu.m_strAccount.size(); ++i)
         menu.m_strAccount[i] = parts.Get("Menu/Account/Value" + std::to_string(i)).GetComponent<Label>();
+    menu.m_strPayCredit = &AddText(parts.Get("Menu/PayOut/CreditValue"), 40.0F, TextAlign::Right);
+    menu.m_strPayGift = &AddText(parts.Get("Menu/PayOut/GiftValue"), 40.0F, TextAlign::Right);
+    menu.m_strPayCredit->SetColor(Color{1.0F, 0.86F, 0.35F, 1.0F});
+    menu.m_strPayGift->SetColor(Color{0.55F, 0.9F, 1.0F, 1.0F});
 
     Menu* target = &menu;
     for (const ButtonRow& b : MENU_BUTTONS) {
@@ -199,18 +279,29 @@ void BuildShellPart(Scene& scene, SceneParts& parts) {
             case Panel::Menu: handler = [target](int v) { target->OnMenu(v); }; break;
             case Panel::History: handler = [target](int v) { target->OnHistory(v); }; break;
             case Panel::Volume: handler = [target](int v) { target->OnVolume(v); }; break;
+            case Panel::PayOut: handler = [target](int v) { target->OnPayOut(v); }; break;
+            case Panel::Code: handler = [target](int v) { target->OnCode(v); }; break;
+            case Panel::Language: handler = [target](int v) { target->OnLanguage(v); }; break;
         }
         obj.AddComponent<Button>(std::move(handler), b.value).SetSize(MENU_BUTTON_SIZE);
-        AddText(parts.Get(std::string(b.name) + "/Text"), b.text, 32.0F, TextAlign::Center);
+        GameObject& text = parts.Get(std::string(b.name) + "/Text");
+        AddText(text, 32.0F, TextAlign::Center);
+        if (b.bet != 0) {
+            LocalText::Attach(text, [id = b.text, bet = b.bet] { return Texts::Format(id, {std::to_string(bet)}); });
+        } else {
+            LocalText::Attach(text, b.text);
+        }
     }
     for (std::size_t i = 0; i < menu.m_strRotate.size(); ++i)
         menu.m_strRotate[i] = parts.Get("Menu/Sound/Rotate" + std::to_string(i) + "/Text").GetComponent<Label>();
+    menu.m_strLanguage[0] = parts.Get("Menu/Sound/LanguageKo/Text").GetComponent<Label>();
+    menu.m_strLanguage[1] = parts.Get("Menu/Sound/LanguageEn/Text").GetComponent<Label>();
 
-    auto& field = parts.Get("Menu/Sound/Field").AddComponent<InputField>();
+    auto& field = parts.Get("Menu/Field").AddComponent<InputField>();
     field.SetSortingOrder(TEXT_ORDER);
     field.SetFontSize(34.0F);
     field.SetBoxSize(Vec2{300.0F, 70.0F});
-    field.SetMaxLength(12);
+    field.SetMaxLength(AccessCodes::MENU_CODE_MAX);
     field.SetValueWithoutNotify("100");
     field.SetOnChanged([target](const std::string&) { target->OnChangeVolume(); });
     menu.m_strVolume = &field;
@@ -228,6 +319,7 @@ void BuildShellPart(Scene& scene, SceneParts& parts) {
     soundButton.AddComponent<Button>([&sound](int) { sound.Toggle(); }, 0).SetSize(Vec2{88.0F, 88.0F});
 
     BuildHistoryPage(scene, parts);
+    BuildHelpPage(scene, parts);
 }
 
 }  // namespace coral

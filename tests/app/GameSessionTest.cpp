@@ -3,17 +3,23 @@
 // accounting books.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <cmath>
 #include <functional>
 #include <vector>
+#include <thread>
+#include <unistd.h>
 
 #include "app/GameSession.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
+#include "platform/Scene.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "reels/ReelLine.h"
 #include "reels/ReelManage.h"
@@ -34,15 +40,23 @@ namespace fs = std::filesystem;
 class GameSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Dir = fs::temp_directory_path() / ("coral_session_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a '/': the folder is named flat, so that removing
+        // it leaves nothing behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_Dir = fs::temp_directory_path() / (Prefix() + name);
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir);
         AssetFolder::SetGlobalRoot(TEST_ASSET_DIR);
         DataFolder::SetGlobalRoot(m_Dir);
         Main::SetLogging(true);
     }
-    void TearDown() override { fs::remove_all(m_Dir); }
+    void TearDown() override {
+        fs::remove_all(m_Dir);
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+            EXPECT_NE(entry.path().filename().string().rfind(Prefix(), 0), 0U) << "left behind: " << entry.path();
+    }
+    static std::string Prefix() { return "coral_session_" + std::to_string(::getpid()) + "_"; }
 
     fs::path m_Dir;
 };
@@ -136,6 +150,48 @@ INSTANTIATE_TEST_SUITE_P(Tables, SessionMoney,
                          [](const auto& param) {
                              return "table" + std::to_string(param.param.table) + "_bet" + std::to_string(param.param.bet);
                          });
+
+// Spends a frame's time sleeping, or busy.
+class Spender : public Component {
+public:
+    explicit Spender(bool busy) : m_bBusy(busy) {}
+
+protected:
+    void Update(float /*dt*/) override {
+        if (!m_bBusy) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return;
+        }
+        // 0.1 s of this thread's own CPU time, however busy the machine is.
+        const std::clock_t until = std::clock() + CLOCKS_PER_SEC / 10;
+        while (std::clock() < until) {
+        }
+    }
+
+private:
+    bool m_bBusy;
+};
+
+// The summary's CPU time is what the processor spent, not how long frames took to come.
+TEST(GameSessionCpu, CpuSecondsCountWorkNotWaiting) {
+    for (const bool busy : {false, true}) {
+        HeadlessBackend backend(1.0F / 60.0F);
+        Engine engine(backend);
+        engine.RegisterScene("Spend", [busy](Scene& scene, SceneLoadSteps&) {
+            scene.CreateObject("spender").AddComponent<Spender>(busy);
+        });
+        GameSession session(engine, {});
+        ASSERT_TRUE(session.Load("Spend"));
+        const double before = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+        for (int i = 0; i < 4; ++i) session.Frame(1.0F / 60.0F);
+        const double spent = session.Summary()["cpu_seconds"].get<double>() - before;
+        if (busy) {
+            EXPECT_GT(spent, 0.3) << "four busy frames of 0.1 s";
+        } else {
+            EXPECT_LT(spent, 0.2) << "four frames asleep for 0.1 s each";
+        }
+    }
+}
 
 TEST_F(GameSessionTest, SameSeedAndInputSameSessionAndSameSaves) {
     // A player's taps on the insert and start buttons, a stop with the space bar, and a start

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
 #include "platform/sdl/SdlBackend.h"
+#include "rules/Texts.h"
 #include "shell/GameScene.h"
 
 namespace coral {
@@ -87,15 +89,28 @@ Diff Compare(const fs::path& a, const fs::path& b) {
     return d;
 }
 
-TEST(Screenshot, TheCabinetLooksAsWeKeptIt) {
-    // One session for all the pictures: the suite's tests each run in a process of their own.
-    const fs::path dir = fs::temp_directory_path() / ("coral_look_" + std::to_string(::getpid()));
+struct Session {
+    const char* input;            // the taps of the session
+    int insert = 3;               // credit insertions at the start
+    const char* settings = nullptr;  // settings.json, when not our defaults
+    const char* menu = nullptr;      // menu.json, likewise
+};
+
+// One session for all the pictures of a set: the suite's tests each run in a process of their
+// own. CORAL_KEEP_LOOKS=1 leaves the pictures in the temporary folder to be looked at.
+template <std::size_t N>
+void LooksAsKept(const char* set, const Session& setup, const Look (&looks)[N]) {
+    const fs::path dir = fs::temp_directory_path() / ("coral_look_" + std::string(set) + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     AssetFolder::SetGlobalRoot(TEST_ASSET_DIR);
     DataFolder::SetGlobalRoot(dir / "data");
-    // The start button, tapped in layout pixels from the screen's top left.
-    std::ofstream(dir / "input.json") << R"([{"t": 2.0, "tap": [289, 1200]}])";
+    if (setup.settings != nullptr) std::ofstream(dir / "data" / "settings.json") << setup.settings;
+    if (setup.menu != nullptr) std::ofstream(dir / "data" / "menu.json") << setup.menu;
+    std::ofstream(dir / "input.json") << setup.input;
+    // The recent games show the time of day: the pictures stand at one.
+    FixedClock clock(WallTime{10, 30, 0, 0}, 1);
+    ScopedClock atTenThirty(clock);
     {
         SdlOptions options;
         options.bOffscreen = true;
@@ -108,13 +123,13 @@ TEST(Screenshot, TheCabinetLooksAsWeKeptIt) {
         RegisterGameScenes(engine);
         SessionOptions session;
         session.nTable = 4;
-        session.nInsert = 3;
+        session.nInsert = setup.insert;
         session.strInput = (dir / "input.json").string();
         GameSession run(engine, session);
         ASSERT_TRUE(run.Load("Main"));
         std::vector<Shot> shots;
         std::vector<Moment> moments;
-        for (const Look& look : LOOKS) {
+        for (const Look& look : looks) {
             const std::string file = (dir / (std::string(look.name) + ".png")).string();
             if (look.moment == nullptr) {
                 shots.push_back({look.seconds, file});
@@ -124,9 +139,11 @@ TEST(Screenshot, TheCabinetLooksAsWeKeptIt) {
         }
         ASSERT_TRUE(run.RunShots(*backend, shots, moments, 1800.0, 1.0F / 60.0F, &error)) << error;
     }
+    // The language is the process's: the next set starts from the game's default again.
+    Texts::SetLanguage(Lang::KO);
     const char* update = std::getenv("CORAL_UPDATE_GOLDEN");
     const bool rewrite = update != nullptr && std::string(update) == "1";
-    for (const Look& look : LOOKS) {
+    for (const Look& look : looks) {
         SCOPED_TRACE(look.name);
         const fs::path shot = dir / (std::string(look.name) + ".png");
         const fs::path golden = fs::path(GOLDEN_DIR) / (std::string(look.name) + ".png");
@@ -142,7 +159,57 @@ TEST(Screenshot, TheCabinetLooksAsWeKeptIt) {
         EXPECT_LT(d.mean, 3.0);
         EXPECT_LT(d.changed, 0.01);
     }
-    fs::remove_all(dir);
+    const char* keep = std::getenv("CORAL_KEEP_LOOKS");
+    if (keep == nullptr || std::string(keep) != "1") fs::remove_all(dir);
+}
+
+TEST(Screenshot, TheCabinetLooksAsWeKeptIt) {
+    // The start button, tapped in layout pixels from the screen's top left.
+    LooksAsKept("cabinet", {R"([{"t": 2.0, "tap": [289, 1200]}])"}, LOOKS);
+}
+
+// Taps in layout pixels: the help button, its sheet button and the page; start, insert, the
+// gear; the menu's bet 100, pay out, history; the confirmation's and the history's left button;
+// the recent games and their close button; the gear and the sound panel.
+constexpr const char* OPERATOR_TAPS = R"([
+    {"t": 1.2, "tap": [706, 52]}, {"t": 1.8, "tap": [384, 1167]}, {"t": 2.4, "tap": [384, 300]},
+    {"t": 2.8, "tap": [289, 1200]}, {"t": 3.4, "tap": [99, 1200]}, {"t": 3.8, "tap": [674, 1200]},
+    {"t": 14.0, "tap": [509, 525]}, {"t": 14.6, "tap": [509, 430]}, {"t": 15.4, "tap": [259, 832]},
+    {"t": 16.0, "tap": [259, 430]}, {"t": 16.4, "tap": [259, 832]}, {"t": 17.0, "tap": [579, 338]},
+    {"t": 17.8, "tap": [514, 1145]}, {"t": 18.2, "tap": [674, 1200]}, {"t": 18.6, "tap": [259, 715]}
+])";
+
+constexpr Look OPERATOR_LOOKS[] = {
+    {"help", 1.6, nullptr, 0.0},        {"help_how", 2.2, nullptr, 0.0},   {"hint_insert", 3.0, nullptr, 0.0},
+    {"hint_menu_wait", 4.0, nullptr, 0.0}, {"hint_bet", 14.2, nullptr, 0.0}, {"payout", 15.0, nullptr, 0.0},
+    {"paid", 15.6, nullptr, 0.0},       {"hint_clear", 16.6, nullptr, 0.0},   {"recent", 17.4, nullptr, 0.0},
+    {"sound", 19.0, nullptr, 0.0},
+};
+
+TEST(Screenshot, ThePlayerAndTheOperatorAreToldWhatIsGoingOn) {
+    Session setup{OPERATOR_TAPS};
+    setup.insert = 0;
+    LooksAsKept("operator", setup, OPERATOR_LOOKS);
+}
+
+constexpr Look ENGLISH_LOOKS[] = {
+    {"english", 1.0, nullptr, 0.0},
+    {"english_menu", 1.6, nullptr, 0.0},
+    {"english_help", 2.8, nullptr, 0.0},
+};
+
+TEST(Screenshot, TheEnglishCabinetReadsInEnglish) {
+    Session setup{R"([{"t": 1.3, "tap": [674, 1200]}, {"t": 2.0, "tap": [384, 832]}, {"t": 2.4, "tap": [706, 52]}])"};
+    setup.settings = R"({"language": "en"})";
+    LooksAsKept("english", setup, ENGLISH_LOOKS);
+}
+
+constexpr Look LANDSCAPE_LOOKS[] = {{"help_landscape", 1.5, nullptr, 0.0}};
+
+TEST(Screenshot, TheHelpPageFitsALandscapeScreen) {
+    Session setup{R"([{"t": 1.0, "tap": [706, 52]}])"};
+    setup.menu = R"({"m_nVolume":100,"m_nRotate":1,"m_nInfo1":0,"m_nInfo2":0,"m_nInfo3":0,"m_nInfo4":0})";
+    LooksAsKept("landscape", setup, LANDSCAPE_LOOKS);
 }
 
 }  // namespace

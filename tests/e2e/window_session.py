@@ -34,6 +34,7 @@ PLAY_SECONDS = 20.0
 # Where things are, in world units (x right, y up; the top of the screen is y = 600).
 INSERT, START, STOP, MENU = (-285, -600), (-95, -600), (95, -600), (290, -600)
 HISTORY, PAY_OUT = (-125, 170), (125, 170)
+PAY_OUT_YES = (-125, -232)  # the confirmation's own pay-out button
 MENU_BUTTONS = [(-125, 170), (125, 170), (-125, 75), (125, 75), (-125, -20), (125, -20),
                 (-125, -115), (125, -115), (0, -232)]
 HISTORY_BUTTONS = [(-125, -232), (125, -232)]
@@ -403,6 +404,9 @@ def visit(coral, work, seed):
         before = read_menu(data)
         expect(before["m_nInfo3"] == 0 and before["m_nInfo4"] == 0, f"nothing is paid out yet: {before}")
         display.click(win, box.window(PAY_OUT))
+        time.sleep(0.5)
+        expect(read_menu(data)["m_nInfo3"] == 0, "the pay-out waits for its confirmation")
+        display.click(win, box.window(PAY_OUT_YES))
         paid = wait_for("the pay-out in menu.json",
                         lambda: (lambda m: m if m["m_nInfo3"] > 0 else None)(read_menu(data)), 10)
         info = read_info(data)

@@ -31,14 +31,15 @@ TEST_F(SceneTest, CreationStartAndUpdateFollowTheStatedOrderNotTheCreationOrder)
         s.CreateObject("a").AddComponent<Probe>(log, "main").SetExecutionOrder(-10);
         s.CreateObject("d").AddComponent<Probe>(log, "sound").SetExecutionOrder(20);
     });
-    // Every creation step runs when the scene becomes current, before any start step.
+    // Every creation step runs when the scene becomes current, then every start step, before
+    // the scene's first frame is drawn: that frame shows what the start steps set up.
     EXPECT_EQ(Only(log, ".awake"), (std::vector<std::string>{"main.awake", "sound.awake", "menu.awake", "reels.awake"}));
-    EXPECT_TRUE(Only(log, ".start").empty());
+    EXPECT_EQ(Only(log, ".start"), (std::vector<std::string>{"main.start", "sound.start", "menu.start", "reels.start"}));
+    EXPECT_EQ(log.back(), "reels.start") << "a creation step after a start step";
     log.clear();
     Frames(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"main.start", "sound.start", "menu.start", "reels.start", "main.update",
-                                             "sound.update", "menu.update", "reels.update", "main.update", "sound.update",
-                                             "menu.update", "reels.update"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"main.update", "sound.update", "menu.update", "reels.update", "main.update",
+                                             "sound.update", "menu.update", "reels.update"}));
 }
 
 TEST_F(SceneTest, AComponentAddedDuringAnUpdateAwakesAtOnceAndStartsBeforeItsFirstUpdateNextFrame) {

@@ -131,6 +131,28 @@ TEST(SdlBackend, AWindowIsRefusedOnADriverThatShowsNothingUnlessItWasAskedFor) {
     EXPECT_NE(SdlBackend::Create(options, &error), nullptr) << error;
 }
 
+// The measuring programs' window: with no driver named and no display, a window opens on the
+// dummy driver and is drawn by our canvas; a driver the user named stays theirs.
+TEST(SdlBackend, MeasuringProgramsDrawOnTheCanvasWithoutADisplay) {
+    {
+        const ScopedEnv env{{"SDL_VIDEODRIVER", nullptr}, {"SDL_AUDIODRIVER", nullptr}, {"DISPLAY", nullptr},
+                            {"WAYLAND_DISPLAY", nullptr}};
+        SdlBackend::PreferDummyDrivers();
+        SdlOptions options;
+        options.bAudio = false;
+        options.nWindowW = 768;
+        options.nWindowH = 1280;
+        std::string error;
+        auto backend = SdlBackend::Create(options, &error);
+        ASSERT_NE(backend, nullptr) << error;
+        EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
+        EXPECT_TRUE(backend->DrawsOnCanvas());
+    }
+    const ScopedEnv env{{"SDL_VIDEODRIVER", "x11"}};
+    SdlBackend::PreferDummyDrivers();
+    EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "x11");
+}
+
 // In a window a sprite that grows is drawn from its smaller raster while a worker makes the
 // larger one, which the next frames use; if the sprite is gone before that is done, the
 // work is dropped rather than put where the sprite was.

@@ -143,6 +143,59 @@ std::shared_ptr<Sprite> Glow(const std::string& name, Vec2 size) {
 // Where SDL draws in software the game draws with its own canvas; it must show what SDL's
 // renderer shows: images at their size, scaled, mirrored, turned, tinted, faded, added,
 // under a clip and on the UI layer.
+// An image whose file keeps its size header but draws nothing (emptied, or cut off before its
+// first shape ends) is reported once by name, and a placeholder stands where it belongs; a
+// whole one draws itself.
+TEST(SdlDraw, AnImageThatDrawsNothingIsReportedOnceAndAPlaceholderStandsThere) {
+    auto svg = [](const std::string& name, const std::string& text) {
+        return std::make_shared<Sprite>(name, std::vector<std::uint8_t>(text.begin(), text.end()), Vec2{120.0F, 120.0F});
+    };
+    const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="120">)";
+    const struct {
+        const char* name;
+        std::string text;
+        bool damaged;
+    } cases[] = {
+        {"digit_emptied", head + "</svg>", true},
+        {"digit_cut", head + R"(<rect width="120" height="120" fill="#ffff)", true},
+        {"digit_whole", head + R"(<rect width="120" height="120" fill="#ffffff"/></svg>)", false},
+    };
+    const Rgb background{26, 51, 77};
+    for (const bool canvas : {true, false}) {
+        SCOPED_TRACE(canvas ? "canvas" : "SDL renderer");
+        testing::internal::CaptureStderr();
+        const Shot shot(
+            [&](Scene& s) {
+                s.SetBackground({0.1F, 0.2F, 0.3F, 1.0F});
+                float x = -250.0F;
+                for (const auto& c : cases) {
+                    GameObject& obj = s.CreateObject(c.name);
+                    obj.SetLocalPosition(Vec2{x, 0.0F});
+                    AddSprite(obj, svg(std::string("Number/") + c.name, c.text));
+                    x += 250.0F;
+                }
+            },
+            canvas);
+        const std::string said = testing::internal::GetCapturedStderr();
+        float x = -250.0F;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string line = std::string("cannot draw image Number/") + c.name + ".svg";
+            const std::size_t first = said.find(line);
+            if (c.damaged) {
+                EXPECT_NE(first, std::string::npos) << said;
+                EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "said more than once: " << said;
+                const Rgb mark = shot.At(x, 0.0F);
+                EXPECT_GT(std::abs(mark[0] - background[0]) + std::abs(mark[1] - background[1]), 30) << "nothing stands there";
+            } else {
+                EXPECT_EQ(first, std::string::npos) << said;
+                ExpectNear(shot.At(x, 0.0F), {255, 255, 255}, "the whole image");
+            }
+            x += 250.0F;
+        }
+    }
+}
+
 TEST(SdlDraw, TheCanvasShowsWhatSdlsRendererShows) {
     const auto build = [](Scene& s) {
         s.SetBackground({0.1F, 0.2F, 0.3F, 1.0F});

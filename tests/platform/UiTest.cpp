@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "EngineFixture.h"
 #include "platform/Button.h"
 #include "platform/InputField.h"
@@ -161,6 +163,72 @@ TEST_F(UiTest, AnInputFieldTakesTypingWhileFocusedAndReportsEveryChange) {
     EXPECT_FALSE(backend.TextInputOn());
 }
 
+// Quick fingers and held keys: every press and every repeat of Backspace deletes, in the order
+// it came with the typing of the same frame; Ctrl+A selects the whole text.
+TEST_F(UiTest, AnInputFieldTakesEveryPressAndRepeatAndSelectAll) {
+    enum Step { Back, Up, Repeat, All };
+    struct Case {
+        const char* name;
+        std::vector<std::variant<Step, std::string>> frame;  // one frame's events, in order
+        const char* want;
+    };
+    const Case cases[] = {
+        {"three quick presses in a frame", {Back, Up, Back, Up, Back, Up}, ""},
+        {"a held key's repeats", {Back, Repeat, Repeat}, ""},
+        {"held for one repeat", {Back, Repeat, Up}, "1"},
+        {"typing then deleting", {std::string("45"), Back, Up}, "1004"},
+        {"deleting then typing", {Back, Up, std::string("7")}, "107"},
+        {"select all, then type over it", {All, std::string("250")}, "250"},
+        {"select all, then Backspace", {All, Back, Up}, ""},
+        {"select all is undone by a Backspace", {All, Back, Up, std::string("9")}, "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene& s = Load();
+        auto& field = s.CreateObject("volume").AddComponent<InputField>();
+        field.SetBoxSize({200.0F, 60.0F});
+        field.SetValueWithoutNotify("100");
+        int changes = 0;
+        field.SetOnChanged([&](const std::string&) { ++changes; });
+        Tap(At(0, 0), At(0, 0));
+        ASSERT_TRUE(field.Focused());
+        Input& in = engine.GetInput();
+        for (const auto& step : c.frame) {
+            if (const auto* text = std::get_if<std::string>(&step)) {
+                in.AddText(*text);
+                continue;
+            }
+            switch (std::get<Step>(step)) {
+                case Back: in.PressKey(Key::Backspace); break;
+                case Up: in.ReleaseKey(Key::Backspace); break;
+                case Repeat: in.RepeatKey(Key::Backspace); break;
+                case All: in.SelectAll(); break;
+            }
+        }
+        Frames(1);
+        in.ReleaseKey(Key::Backspace);
+        EXPECT_EQ(field.Text(), c.want);
+        EXPECT_EQ(changes, 1) << "one report for the frame";
+        EXPECT_FALSE(field.AllSelected());
+        EXPECT_EQ(field.GetColor(), Color::White()) << "the selection's colour stayed";
+    }
+    // Selected, the text shows it until the selection ends, with an edit or with the focus.
+    Scene& s = Load();
+    auto& field = s.CreateObject("volume").AddComponent<InputField>();
+    field.SetBoxSize({200.0F, 60.0F});
+    field.SetValueWithoutNotify("100");
+    Tap(At(0, 0), At(0, 0));
+    engine.GetInput().SelectAll();
+    Frames(1);
+    EXPECT_TRUE(field.AllSelected());
+    EXPECT_NE(field.GetColor(), Color::White());
+    engine.GetInput().PressKey(Key::Return);
+    Frames(1);
+    EXPECT_FALSE(field.AllSelected());
+    EXPECT_EQ(field.GetColor(), Color::White());
+    EXPECT_EQ(field.Text(), "100");
+}
+
 TEST_F(UiTest, KeysGoDownForOneFrameOnly) {
     Load();
     Input& in = engine.GetInput();
@@ -208,6 +276,7 @@ TEST_F(UiTest, ASceneLoadsOverFramesWithRisingProgressThenTakesOver) {
     int mainSteps = 0;
     engine.RegisterScene("Main", [&](Scene& s, SceneLoadSteps& steps) {
         s.CreateObject("GameManage").SetTag("GameManage");
+        s.CreateObject("probe").AddComponent<Probe>(log, "main");
         for (int i = 0; i < 3; ++i) steps.Add([&] { ++mainSteps; });
     });
     std::vector<std::string> shown;
@@ -217,10 +286,14 @@ TEST_F(UiTest, ASceneLoadsOverFramesWithRisingProgressThenTakesOver) {
     });
     EXPECT_EQ(engine.LoadSceneAsync("Nowhere"), nullptr);
     for (int frame = 0; frame < 8 && engine.CurrentScene()->Name() == "Test"; ++frame) Frames(1);
-    // Built, then one step a frame; done shows for one frame before the swap.
-    EXPECT_EQ(shown, (std::vector<std::string>{"0%", "25%", "50%", "75%", "100%"}));
+    // The loader starts as its scene becomes current (0 %), the scene is built in the first
+    // frame, then one step a frame; done shows for one frame before the swap.
+    EXPECT_EQ(shown, (std::vector<std::string>{"0%", "0%", "25%", "50%", "75%", "100%"}));
     EXPECT_EQ(mainSteps, 3);
     EXPECT_EQ(engine.CurrentScene()->Name(), "Main");
+    // The frame that swapped has started the new scene, so the picture drawn after it is one
+    // of a started scene; its first update comes with the next frame.
+    EXPECT_EQ(log, (Log{"main.awake", "main.enable", "main.start"}));
     EXPECT_NE(engine.CurrentScene()->FindWithTag("GameManage"), nullptr);
 }
 

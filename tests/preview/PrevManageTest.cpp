@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "PrevFixture.h"
 #include "platform/SpriteRenderer.h"
 
@@ -88,28 +90,75 @@ TEST_F(PrevManageTest, TheSceneHoldsHiddenTemplatesAndFifteenHiddenSharksOnThePr
     }
 }
 
-// The art is still being drawn: with none of it the creatures must play and end as usual.
-TEST_F(PrevManageTest, WithoutAnyArtEverySeriesStillEndsAndLeavesNothingBehind) {
+// A creature whose art is not there is not swum invisibly: it is skipped at once, with one
+// line naming the file, and holds nothing up. With no art at all, every one is skipped.
+TEST_F(PrevManageTest, WithoutAnyArtEveryCreatureIsSkippedAndLeavesNothingBehind) {
     const auto empty = std::filesystem::temp_directory_path() / "coral_prev_no_art";
     std::filesystem::create_directories(empty);
     struct Case {
         int code;
-        const char* end;
+        const char* skipped;
     };
-    for (const Case c : {Case{JELLYFISH, "해파리 종료"}, Case{TURTLE, "거북이 종료"}, Case{SHARK, "상어 종료"},
-                         Case{WHALE, "고래 종료"}, Case{GOLD_WHALE, "황금 고래 종료"}}) {
+    for (const Case c : {Case{JELLYFISH, "해파리 생략: Prev/jellyfish.svg 을(를) 읽을 수 없음"},
+                         Case{TURTLE, "거북이 생략: Prev/turtle.svg 을(를) 읽을 수 없음"},
+                         Case{SHARK, "상어 생략: Prev/shark.svg 을(를) 읽을 수 없음"},
+                         Case{WHALE, "고래 생략: Prev/whale.svg 을(를) 읽을 수 없음"},
+                         Case{GOLD_WHALE, "황금 고래 생략: Prev/gold_whale.svg 을(를) 읽을 수 없음"},
+                         Case{GAORI, "가오리 생략: Prev/gaori.svg 을(를) 읽을 수 없음"}}) {
         SCOPED_TRACE(c.code);
         Load(21, empty);
-        const SeriesRun run = RunSeries(c.code, false, c.end);
-        EXPECT_TRUE(run.bOver);
-        EXPECT_EQ(LogCount(c.end), 1);
+        prev->Begin(c.code, false);
+        Frames(2);
+        prev->Begin(c.code, true);
+        EXPECT_FALSE(Playing(c.code));
+        EXPECT_TRUE(prev->IsAllOver());
+        EXPECT_EQ(LogCount(c.skipped), 1) << Main::LogText();
         EXPECT_EQ(Objects(), nRest);
     }
-    Load(21, empty);
-    prev->Begin(GAORI, false);
-    for (int guard = 0; Ray().m_bPlay && guard < 2000; ++guard) Frames(1);
-    EXPECT_FALSE(Ray().m_bPlay);
-    EXPECT_EQ(Objects(), nRest);
+    std::filesystem::remove_all(empty);
+}
+
+// One file of one creature missing: that creature is skipped, saying which file, however many
+// of its animations share it; the others swim as ever.
+TEST_F(PrevManageTest, ACreatureMissingOneFileIsSkippedNamingItOnce) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* file;
+        int code;
+        const char* skipped;
+    };
+    const Case cases[] = {
+        {"Prev/turtle.svg", TURTLE, "거북이 생략: Prev/turtle.svg 을(를) 읽을 수 없음"},
+        {"Prev/turtle_b.svg", TURTLE, "거북이 생략: Prev/turtle_b.svg 을(를) 읽을 수 없음"},
+        {"Prev/whale.json", WHALE, "고래 생략: Prev/whale.json 을(를) 읽을 수 없음"},
+        {"Prev/shark.svg", SHARK, "상어 생략: Prev/shark.svg 을(를) 읽을 수 없음"},
+        {"Prev/gaori.json", GAORI, "가오리 생략: Prev/gaori.json 을(를) 읽을 수 없음"},
+    };
+    const fs::path root = fs::temp_directory_path() / ("coral_prev_art_" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::copy(fs::path(TEST_ASSET_DIR) / "Prev", root / "Prev", fs::copy_options::recursive);
+        fs::remove(root / c.file);
+        testing::internal::CaptureStderr();
+        Load(21, root);
+        const std::string said = testing::internal::GetCapturedStderr();
+        // The console says it once too, not once for every animation that shows the image.
+        std::size_t lines = 0;
+        for (auto at = said.find(c.file); at != std::string::npos; at = said.find(c.file, at + 1)) ++lines;
+        EXPECT_EQ(lines, 1U) << said;
+        prev->Begin(c.code, false);
+        Frames(2);
+        prev->Begin(c.code, false);
+        EXPECT_FALSE(Playing(c.code));
+        EXPECT_TRUE(prev->IsAllOver());
+        EXPECT_EQ(LogCount(c.skipped), 1) << Main::LogText();
+        const int other = c.code == JELLYFISH ? TURTLE : JELLYFISH;
+        prev->Begin(other, false);
+        EXPECT_TRUE(Playing(other)) << "a creature with all its art swims";
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -112,6 +113,46 @@ protected:
     Engine engine{backend, assets};
     ReelLine* reel = nullptr;
 };
+
+// Each symbol's animation shows its own picture; one symbol's animation is missing. Wherever
+// the reel stops, and whatever the cells showed before, a cell shows the symbol the strip has
+// there, or nothing.
+TEST_F(ReelFixture, ACellWithoutItsSymbolsArtShowsNoOtherSymbol) {
+    std::array<std::shared_ptr<Sprite>, Define::REEL_SYMBOL_COUNT> pictures;
+    for (int s = 0; s < Define::REEL_SYMBOL_COUNT; ++s) {
+        const auto u = static_cast<std::size_t>(s);
+        pictures[u] = std::make_shared<Sprite>("sym_" + std::to_string(s), std::vector<std::uint8_t>{}, Vec2{140.0F, 110.0F});
+        auto clip = std::make_shared<AnimationClip>("IDLE", 1.0F, true);
+        AnimTrack frame;
+        frame.eProperty = AnimProperty::SpriteFrame;
+        frame.listKeys = {{0.0F, 0.0F}};
+        frame.listSprites = {pictures[u]};
+        clip->AddTrack(std::move(frame));
+        auto c = std::make_shared<AnimatorController>();
+        c->AddState("IDLE", clip);
+        c->SetDefaultState("IDLE");
+        normal[u] = c;
+    }
+    const int missing = Define::GetReel(reelNo, 0);  // a symbol this strip has
+    normal[static_cast<std::size_t>(missing)] = nullptr;
+    reel->m_aniReelNormal = normal;
+    int placeholders = 0;
+    for (int target = 0; target < Define::REEL_LINE_COUNT; ++target) {
+        Spin((target * 7) % Define::REEL_LINE_COUNT, 1, DT);
+        engine.Tick(DT);
+        for (int i = 0; i < ReelLine::REEL_COUNT; ++i) {
+            const int symbol = reel->GetReel(i);
+            const Sprite* shown = reel->m_objReel[static_cast<std::size_t>(i)]->GetComponent<SpriteRenderer>()->GetSprite().get();
+            if (symbol == missing) {
+                EXPECT_EQ(shown, nullptr) << "cell " << i << " shows " << (shown ? shown->Path() : "") << " for the missing symbol";
+                ++placeholders;
+            } else {
+                EXPECT_EQ(shown, pictures[static_cast<std::size_t>(symbol)].get()) << "cell " << i;
+            }
+        }
+    }
+    EXPECT_GT(placeholders, 0);
+}
 
 TEST_F(ReelFixture, InitPlacesTheSixObjectsAtRestOnItsOwnStrip) {
     EXPECT_EQ(reel->m_nReelLine, &Define::REEL_LINE3);

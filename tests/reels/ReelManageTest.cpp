@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -571,6 +573,54 @@ TEST_F(ReelManageTest, OverALongAutoplayEveryPointPaidIsWhatTheReelsShowed) {
     EXPECT_EQ(st.errors, 0);
     EXPECT_EQ(st.states[static_cast<std::size_t>(S::START)], st.spins);
     EXPECT_EQ(st.states[static_cast<std::size_t>(S::BEFORE_THUNDER)], 0);
+}
+
+// A win animation that lacks the state the highlight plays is said once, by its file, when the
+// scene is built, and the highlight then pulses the resting symbol without another word.
+TEST(ReelArt, AWinAnimationWithoutItsPlayStateIsSaidOnceByFile) {
+    namespace fs = std::filesystem;
+    TempDir art;
+    fs::copy(TEST_ASSET_DIR, art.Path() / "assets", fs::copy_options::recursive);
+    const fs::path bingo = art.Path() / "assets" / "Reel" / "bingo_3.json";
+    std::ifstream in(bingo);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto at = text.find("\"PLAY\""); at != std::string::npos; at = text.find("\"PLAY\"", at)) text.replace(at, 6, "\"WIN\"");
+    std::ofstream(bingo, std::ios::trunc) << text;
+
+    TempDir data;
+    DataFolder::SetGlobalRoot(data.Path());
+    HeadlessBackend backend;
+    AssetFolder assets{art.Path() / "assets"};
+    Engine engine{backend, assets};
+    engine.RegisterScene("Main", [](Scene& scene, SceneLoadSteps&) {
+        SceneParts parts;
+        BuildShellPart(scene, parts);
+        BuildRewardPart(scene, parts);
+        BuildPrevPart(scene, parts);
+        BuildSeaPart(scene, parts);
+        BuildReelPart(scene, parts);
+    });
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(engine.LoadScene("Main"));
+    ReelManage* game = Define::GetGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->m_aniBingo[3], nullptr);
+    // Every reel rests with a 3 in its top row and pulses its rows through many highlight cycles.
+    for (int k = 0; k < Define::REEL_COUNT; ++k) {
+        ReelLine* reel = game->m_Reel[static_cast<std::size_t>(k)];
+        for (int p = 0; p < Define::REEL_LINE_COUNT; ++p)
+            if (Define::GetReel(k, p) == 3) reel->m_nReelIndex = p;
+        ASSERT_EQ(reel->GetReel(2), 3);
+        reel->SetReel();
+        reel->SetBingoReel(true, true, true);
+    }
+    for (int frame = 0; frame < 600; ++frame) engine.Tick(1.0F / 60.0F);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "Reel/bingo_3.json has no \"PLAY\" state";
+    const std::size_t first = said.find(line);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + 1), std::string::npos) << said;
+    EXPECT_EQ(said.find("animation state 'PLAY' not found"), std::string::npos) << said;
 }
 
 }  // namespace

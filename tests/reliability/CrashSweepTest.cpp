@@ -102,6 +102,7 @@ protected:
         if (!toIdle()) return;
         c.menu->OnMenu(0);
         c.menu->OnMenu(2);  // pay out
+        c.menu->OnPayOut(0);
         c.menu->OnMenu(3);  // bet 50 on the emptied machine
         c.menu->OnMenu(0);
         c.game->ProcInsert();
@@ -111,6 +112,7 @@ protected:
         }
         c.menu->OnMenu(0);
         c.menu->OnMenu(2);  // the unit half played stays for its second half
+        c.menu->OnPayOut(0);
         c.menu->OnMenu(0);
         run(2);
     }

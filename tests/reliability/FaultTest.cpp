@@ -6,8 +6,12 @@
 // nothing is made.
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "CabinetFixture.h"
+#include "reels/CabinetHint.h"
+#include "rules/Texts.h"
 
 namespace coral::test {
 namespace {
@@ -124,10 +128,64 @@ TEST(FaultPayOut, APayOutThatCannotBeRecordedIsRefused) {
     ops.bOn = true;
     c.menu->OnMenu(0);
     c.menu->OnMenu(2);
+    c.menu->OnPayOut(0);
     EXPECT_EQ(c.game->m_Prob.m_nCredit, 7);
     EXPECT_EQ(c.Gift(), 1500);
     EXPECT_EQ(c.Books().m_nInfo3, 0);
     EXPECT_NE(Main::LogText().find("pay out refused"), std::string::npos);
+    // The cabinet says so too, and the confirmation goes back to the menu.
+    EXPECT_EQ(CabinetHint::g_Hint->Text(), std::string(Texts::Get(TXT::PAYOUT_REFUSED)));
+    EXPECT_EQ(c.menu->m_State, Menu::STATE::MENU);
+}
+
+}  // namespace
+}  // namespace coral::test
+
+namespace coral::test {
+namespace {
+
+// A disk that takes its time: every flush of the record waits `delay`.
+class SlowOps : public FileOps {
+public:
+    explicit SlowOps(std::chrono::milliseconds delay) : m_Delay(delay) {}
+    bool Sync(int fd) override {
+        std::this_thread::sleep_for(m_Delay);
+        return Posix().Sync(fd);
+    }
+
+private:
+    std::chrono::milliseconds m_Delay;
+};
+
+// With the record written on its own thread and a slow disk, the reels of a winning spin stop
+// long before its step is on disk: the win waits for it, and a blank spin waits for nothing.
+TEST(SlowDisk, AWinIsShownOnlyOnceItsSpinIsOnDisk) {
+    TempDir dir;
+    SlowOps ops(std::chrono::milliseconds(150));
+    Cabinet c(dir.Path(), ops);
+    ASSERT_TRUE(c.Up());
+    c.game->m_Ledger.UseWriterThread(true);
+    ASSERT_TRUE(c.game->SetMoneyByHand(10, 0));
+    ProbManage& prob = c.game->m_Prob;
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "a winning spin" : "a blank spin");
+        ProbManage::Allot a = win ? prob.GetCloseLowAllot(400) : ProbManage::Allot{};
+        prob.Entry(prob.m_nIndex) = a;
+        c.game->m_fPlayTime = 6.0F;
+        c.game->Begin();
+        const std::int64_t step = c.game->m_Ledger.Get().nStep;
+        bool shownBeforeDisk = false;
+        bool stoppedBeforeDisk = false;
+        while (c.game->IsPlay()) {
+            c.Tick();
+            if (c.game->m_State == STATE::REWARD && !c.game->m_Ledger.Durable(step)) shownBeforeDisk = true;
+            if (c.game->m_State == STATE::END && !c.game->m_Ledger.Durable(step)) stoppedBeforeDisk = true;
+        }
+        EXPECT_FALSE(shownBeforeDisk);
+        EXPECT_EQ(stoppedBeforeDisk, !win) << "a blank spin need not wait";
+        EXPECT_TRUE(c.game->m_Ledger.Flush());
+    }
+    c.game->m_Ledger.UseWriterThread(false);
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ TEST(FiftyBet, APayOutKeepsTheUnitHalfPlayed) {
     ASSERT_TRUE(c.game->SetMoneyByHand(3, 0));  // whatever it won, the gift is empty again
     c.menu->OnMenu(0);
     c.menu->OnMenu(2);
+    c.menu->OnPayOut(0);
     EXPECT_EQ(c.Books().m_nInfo3, 2);
     EXPECT_EQ(c.game->m_Prob.m_nCredit, 1);
     EXPECT_EQ(c.game->m_Prob.m_nUseBet, 50);

@@ -27,9 +27,9 @@ TEST_F(AccessCodesFile, AMissingFileIsWrittenWithTheDefaults) {
 
 TEST_F(AccessCodesFile, TheOperatorsOwnCodesAreReadInLowerCaseAndAMemberLeftOutKeepsItsDefault) {
     data.Write(AccessCodes::SETTINGS_FILE, R"({"log_keys": "ABBAB", "table_letters": "xYz"})");
-    EXPECT_EQ(AccessCodes::Load(data.Folder()), (Codes{"abbab", "xyz"}));
+    EXPECT_EQ(AccessCodes::Load(data.Folder()), (Codes{"abbab", "xyz", "", Lang::KO}));
     data.Write(AccessCodes::SETTINGS_FILE, R"({"table_letters": "rst"})");
-    EXPECT_EQ(AccessCodes::Load(data.Folder()), (Codes{AccessCodes::Defaults().strLogKeys, "rst"}));
+    EXPECT_EQ(AccessCodes::Load(data.Folder()), (Codes{AccessCodes::Defaults().strLogKeys, "rst", "", Lang::KO}));
     EXPECT_EQ(Main::LogText(), "");
 }
 

@@ -54,7 +54,8 @@ TEST(InputScript, AFaultyFileIsRefusedNamingTheEntryAndWhatIsWrong) {
         const char* message;
     };
     const Case cases[] = {
-        {"[{\"t\": 1, \"tap\": [1, 2]", "session.json: not valid JSON"},
+        {"[{\"t\": 1, \"tap\": [1, 2]", "session.json: entry 1: not valid JSON"},
+        {"[{\"t\": 1, \"key\": \"a\"}, {\"t\": 2, \"key\": x}]", "session.json: entry 2: not valid JSON"},
         {R"({"t": 1, "key": "space"})", "session.json: expected a list"},
         {R"([{"t": 1, "key": "space"}, 5])", "entry 2 (5): not an object"},
         {R"([{"key": "space"}])", "entry 1 ({\"key\":\"space\"}): missing \"t\""},
@@ -86,6 +87,35 @@ TEST(InputScript, AFaultyFileIsRefusedNamingTheEntryAndWhatIsWrong) {
     } catch (const InputScriptError& e) {
         EXPECT_EQ(std::string(e.what()), "/nonexistent/session.json: cannot be read");
     }
+}
+
+// Files made to break a reader: refused with the file and the entry, in a message of a line,
+// before any library walks them.
+TEST(InputScript, AHostileFileIsRefusedByEntryWithoutQuotingIt) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        std::string json;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"[{\"t\": 1, \"key\": \"a\"}, " + deep + "]", "session.json: entry 2: nested more than 16 brackets deep"},
+        {"[{\"t\": 1, \"key\": \"a\"}, {\"t\": 2, \"tap\": [" + deep + ", 1]}]", "session.json: entry 2: nested more than"},
+        {"[{\"t\": 1e400, \"key\": \"space\"}]", "session.json: entry 1: the number 1e400 is too large"},
+        {"[{\"t\": 1, \"key\": \"a\"}, {\"t\": 2, \"tap\": [-1e999, 5]}]", "session.json: entry 2: the number -1e999 is too large"},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)InputScript::Parse(c.json, "session.json");
+            ADD_FAILURE() << "accepted: " << c.json.substr(0, 60);
+        } catch (const InputScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 200U) << "the message quotes the file";
+        }
+    }
+    // Brackets and numbers inside a string are only text.
+    const InputScript script = InputScript::Parse(R"([{"t": 1, "text": "[[[[[[[[[[[[[[[[[[[[1e400"}])");
+    ASSERT_EQ(script.Events().size(), 1U);
+    EXPECT_EQ(script.Events()[0].text, "[[[[[[[[[[[[[[[[[[[[1e400");
 }
 
 // Records the frame of every press it sees.

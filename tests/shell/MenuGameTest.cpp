@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "platform/Label.h"
 #include "platform/Random.h"
 #include "reels/ReelManage.h"
 #include "rules/Define.h"
@@ -62,7 +63,13 @@ TEST_F(MenuGameTest, PayingOutEmptiesTheMachineAndBooksWhatWasTaken) {
         SCOPED_TRACE(std::to_string(c.credit) + " / " + std::to_string(c.gift));
         SetMoney(c.credit, c.gift);
         const Menu::MenuData before = Menu::MenuData::Parse(data.Read(Menu::MENU_FILE));
+        // The first press only shows what will be paid; the confirmation pays.
         menu.OnMenu(2);
+        EXPECT_EQ(menu.m_State, STATE::PAYOUT);
+        EXPECT_EQ(menu.m_strPayCredit->Text(), std::to_string(c.credit));
+        EXPECT_EQ(game->m_Prob.m_nCredit, c.credit);
+        EXPECT_EQ(game->m_Prob.m_Info.m_nGift, c.gift);
+        menu.OnPayOut(0);
         EXPECT_EQ(game->m_Prob.m_nCredit, 0);
         EXPECT_EQ(game->m_Prob.m_Info.m_nGift, 0);
         EXPECT_EQ(SavedGift(), 0);
@@ -103,19 +110,31 @@ TEST_F(MenuGameTest, TheBackgroundButtonSendsTheGameAwayAndLeavesTheMenuOpen) {
     EXPECT_EQ(TheMenu().m_State, STATE::MENU);
 }
 
-TEST_F(MenuGameTest, NoMenuButtonActsWhileASpinRunsButAnOpenPanelStillWorks) {
+TEST_F(MenuGameTest, AMenuPressDuringASpinStopsAutomaticPlayAndActsWhenTheReelsRest) {
     StartWithGame();
     Menu& menu = TheMenu();
     SetMoney(500, 800);
-    game->m_State = ReelManage::STATE::ROLLING;
     for (int type = 0; type <= 8; ++type) {
         SCOPED_TRACE(type);
+        game->m_bPlay = true;
+        game->m_State = ReelManage::STATE::ROLLING;
         menu.OnMenu(type);
+        Frames(1);
+        EXPECT_FALSE(game->m_bPlay);
         EXPECT_EQ(menu.m_State, STATE::NONE);
+        EXPECT_EQ(menu.Pending(), type);
         EXPECT_EQ(game->m_Prob.m_nCredit, 500);
         EXPECT_EQ(game->m_Prob.m_Info.m_nGift, 800);
+        menu.SetState(STATE::NONE);
     }
     EXPECT_EQ(backend.BackgroundRequests(), 0);
+    // The last press is the one kept; the first frame with the reels at rest carries it out.
+    menu.OnMenu(0);
+    game->m_State = ReelManage::STATE::IDLE;
+    Frames(1);
+    EXPECT_EQ(menu.m_State, STATE::MENU);
+    EXPECT_EQ(menu.Pending(), -1);
+    menu.OnMenu(0);
 
     // Opened between two spins, the history and sound panels go on working during the next.
     game->m_State = ReelManage::STATE::IDLE;
@@ -131,12 +150,15 @@ TEST_F(MenuGameTest, NoMenuButtonActsWhileASpinRunsButAnOpenPanelStillWorks) {
     menu.OnVolume(4);
     EXPECT_EQ(menu.m_State, STATE::NONE);
     EXPECT_EQ(menu.m_Data.m_nRotate, 3);
-    // The menu button cannot close what it cannot open meanwhile.
+    // The menu button pressed during a spin closes the menu once the spin is over.
     game->m_State = ReelManage::STATE::IDLE;
     menu.OnMenu(0);
     game->m_State = ReelManage::STATE::END;
     menu.OnMenu(0);
     EXPECT_EQ(menu.m_State, STATE::MENU);
+    game->m_State = ReelManage::STATE::IDLE;
+    Frames(1);
+    EXPECT_EQ(menu.m_State, STATE::NONE);
 }
 
 // The window's close ends the process at once and pays nothing of its own: what is owed is in

@@ -135,8 +135,11 @@
 
   function key(down) {
     return function (event) {
-      if (!running || (down && event.repeat)) return;
-      Module.ccall('coral_key', null, ['string', 'number'], [event.key, down ? 1 : 0]);
+      if (!running) return;
+      // Ctrl+A selects the whole field; a held key's repeats go on (a held Backspace deletes).
+      const name = (event.ctrlKey || event.metaKey) && (event.key === 'a' || event.key === 'A') ? 'SelectAll' : event.key;
+      Module.ccall('coral_key', null, ['string', 'number'], [name, down ? (event.repeat ? 2 : 1) : 0]);
+      if (name === 'SelectAll') event.preventDefault();
       if (event.key === 'Backspace' || event.key === 'Tab' || event.key === ' ') event.preventDefault();
     };
   }

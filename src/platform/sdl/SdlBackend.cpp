@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -155,6 +157,13 @@ SDL_Renderer* WindowSoftwareRenderer(SDL_Window* window) {
 }
 }  // namespace
 
+void SdlBackend::PreferDummyDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+bool SdlBackend::DrawsOnCanvas() const { return m_pImpl->pDraw->Canvas(); }
+
 SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : m_pImpl(std::move(impl)) {}
 SdlBackend::~SdlBackend() = default;
 
@@ -171,8 +180,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
         const char* driver = SDL_GetCurrentVideoDriver();
         if (ShowsNothing(driver) && !AskedFor(driver))
             return fail(std::string("no display: SDL found none and fell back to its \"") + driver +
-                        "\" video driver, where a window shows nothing (set SDL_VIDEODRIVER=" + driver +
-                        " to run there anyway)");
+                        "\" video driver, where a window shows nothing (set SDL_VIDEODRIVER=dummy to run without "
+                        "one, drawn by the game's own canvas)");
     }
     if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     impl->bTtf = true;
@@ -252,7 +261,13 @@ void SdlBackend::PollEvents(Engine& engine) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING: engine.RequestQuit(); break;
             case SDL_KEYDOWN:
-                if (e.key.repeat == 0) input.PressKey(MapKey(e.key.keysym.sym));
+                if ((e.key.keysym.mod & KMOD_CTRL) != 0 && e.key.keysym.sym == SDLK_a) {
+                    if (e.key.repeat == 0) input.SelectAll();
+                } else if (e.key.repeat == 0) {
+                    input.PressKey(MapKey(e.key.keysym.sym));
+                } else {
+                    input.RepeatKey(MapKey(e.key.keysym.sym));
+                }
                 break;
             case SDL_KEYUP: input.ReleaseKey(MapKey(e.key.keysym.sym)); break;
             case SDL_TEXTINPUT: input.AddText(e.text.text); break;
@@ -298,12 +313,15 @@ float SdlBackend::FrameTime() {
     double dt = static_cast<double>(now - m_pImpl->nLast) / freq;
     // Without a working vsync (a virtual display) the loop would spin; hold it near 60 Hz.
     constexpr double MIN_FRAME = 1.0 / 62.0;
-    if (dt < MIN_FRAME) {
-        SDL_Delay(static_cast<Uint32>((MIN_FRAME - dt) * 1000.0));
+    const double fixed = static_cast<double>(m_pImpl->options.fFixedFrame);
+    const double least = fixed > 0.0 ? fixed : MIN_FRAME;
+    if (dt < least) {
+        SDL_Delay(static_cast<Uint32>((least - dt) * 1000.0));
         now = SDL_GetPerformanceCounter();
         dt = static_cast<double>(now - m_pImpl->nLast) / freq;
     }
     m_pImpl->nLast = now;
+    if (fixed > 0.0) return m_pImpl->options.fFixedFrame;
     return static_cast<float>(std::min(dt, static_cast<double>(m_pImpl->options.fMaxFrame)));
 }
 
@@ -326,7 +344,14 @@ void SdlBackend::Draw(const DrawFrame& frame) {
 
 void SdlBackend::Prepare(std::span<const SpriteUse> uses) { m_pImpl->pDraw->Prepare(uses, m_pImpl->Box()); }
 
-bool SdlBackend::PreparingImages() const { return m_pImpl->pDraw->Preparing(); }
+bool SdlBackend::PreparingImages() const {
+    // Off-screen there is no window to keep moving: the images are waited for at once.
+    if (m_pImpl->options.bOffscreen) {
+        (void)m_pImpl->pDraw->ImagesMade();
+        return false;
+    }
+    return m_pImpl->pDraw->Preparing();
+}
 
 std::size_t SdlBackend::ImagesRasterised() const { return m_pImpl->pDraw->ImagesMade(); }
 

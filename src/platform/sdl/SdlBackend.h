@@ -21,6 +21,9 @@ struct SdlOptions {
     bool bAllowFullScreen = false;  // honour the game's full-screen request on a desktop
     bool bAudio = true;
     float fMaxFrame = 0.1F;      // a stall never advances the game by more than this
+    // > 0: a window's every frame is this many seconds of game time, whatever the clock says
+    // (paced to it), so a seed plays the same session as headless at that frame rate.
+    float fFixedFrame = 0.0F;
     std::string strFont;         // empty: DefaultFontPath()
     // Where SDL would draw in software (off-screen, or a window without a GPU), draw with
     // our own canvas instead; off: SDL's renderer, to compare the two.
@@ -31,6 +34,12 @@ class SdlBackend : public Backend {
 public:
     // nullptr and *error when SDL cannot start (no display for a window, for instance).
     static std::unique_ptr<SdlBackend> Create(const SdlOptions& options, std::string* error);
+    // For measuring programs: unless SDL_VIDEODRIVER / SDL_AUDIODRIVER say otherwise, SDL's
+    // dummy drivers, so that a window needs no display and is drawn by our own canvas, the
+    // same on every machine. Call it before Create.
+    static void PreferDummyDrivers();
+    // Frames are drawn by our software canvas (not by SDL's renderer).
+    bool DrawsOnCanvas() const;
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;

@@ -151,6 +151,24 @@ SDL_Rect ToSdl(const PixelRect& rect) { return {rect.nX, rect.nY, rect.nW, rect.
 
 // One image to rasterise. A scene's images are held while they are made; one made larger
 // while it is shown works on a copy of its data, and is dropped if the image goes first.
+namespace {
+// What stands where an image cannot be drawn: a plain, quiet patch, so that a damaged digit
+// or symbol is seen to be missing rather than read as something else.
+Color Placeholder(Color tint) { return {0.55F, 0.6F, 0.66F, 0.5F * tint.a}; }
+
+// No pixel of the raster shows anything.
+bool Empty(const SDL_Surface& surface) {
+    const Uint32 alpha = surface.format->Amask;
+    if (alpha == 0) return false;
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w; ++x)
+            if ((row[x] & alpha) != 0) return false;
+    }
+    return true;
+}
+}  // namespace
+
 struct SdlDraw::Job {
     const Sprite* pSprite = nullptr;
     std::shared_ptr<const Sprite> spKeep;
@@ -179,6 +197,13 @@ struct SdlDraw::Job {
         if (surface == nullptr || surface->format->BytesPerPixel != 4) {
             strError = surface == nullptr ? IMG_GetError() : "not 32-bit pixels";
             if (surface != nullptr) SDL_FreeSurface(surface);
+            return;
+        }
+        if (Empty(*surface)) {
+            // A file cut short or emptied keeps its size header and parses: it would draw as
+            // nothing where something belongs, and nobody would know.
+            strError = "it draws nothing (the file is empty or cut short)";
+            SDL_FreeSurface(surface);
             return;
         }
         if (bCanvas) {
@@ -311,7 +336,8 @@ void SdlDraw::Install(Job& job) {
     TextureCache& cache = CacheOf(*job.pSprite);
     cache.bPending = false;
     if (!job.strError.empty()) {
-        std::fprintf(stderr, "cannot draw image %s: %s\n", job.pSprite->Path().c_str(), job.strError.c_str());
+        std::fprintf(stderr, "cannot draw image %s.svg: %s; a placeholder is drawn\n", job.pSprite->Path().c_str(),
+                     job.strError.c_str());
         cache.bFailed = true;
         return;
     }
@@ -468,7 +494,13 @@ void SdlDraw::DrawQuad(const QuadCommand& quad) {
     const Vec2 want = ImagePixels(quad);
     if (want.x < 0.5F || want.y < 0.5F) return;
     SDL_Texture* tex = TextureOf(*quad.pImage, want);
-    if (tex != nullptr) Geometry(m_pRenderer, tex, quad);
+    if (tex != nullptr) {
+        Geometry(m_pRenderer, tex, quad);
+    } else if (CacheOf(*quad.pImage).bFailed) {
+        QuadCommand mark = quad;
+        mark.color = Placeholder(quad.color);
+        Geometry(m_pRenderer, nullptr, mark);
+    }
 }
 
 void SdlDraw::Draw(SDL_Surface* target, const DrawFrame& frame) {
@@ -505,6 +537,8 @@ void SdlDraw::Draw(SDL_Surface* target, const DrawFrame& frame) {
             const bool upright = corners[0].y == corners[1].y && corners[0].x == corners[3].x;
             if (const SoftImage* image = SoftOf(*quad->pImage, want, upright))
                 canvas.Draw(image, corners, uv, quad->color, quad->eBlend);
+            else if (CacheOf(*quad->pImage).bFailed)
+                canvas.Draw(nullptr, corners, uv, Placeholder(quad->color), quad->eBlend);
         } else if (const auto* text = std::get_if<TextCommand>(&command)) {
             DrawText(frame, *text, &canvas);
         } else if (const auto* push = std::get_if<ClipPush>(&command)) {

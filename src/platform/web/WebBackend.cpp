@@ -136,11 +136,12 @@ void WebBackend::QueuePointer(PointerKind kind, Vec2 canvasPixels) {
     m_listEvents.push_back(std::move(e));
 }
 
-void WebBackend::QueueKey(const std::string& name, bool down) {
+void WebBackend::QueueKey(const std::string& name, int state) {
     Event e;
     e.eType = Event::Type::Key;
     e.strText = name;
-    e.bDown = down;
+    e.bDown = state != 0;
+    e.bRepeat = state == 2;
     m_listEvents.push_back(std::move(e));
 }
 
@@ -174,9 +175,15 @@ void WebBackend::PollEvents(Engine& engine) {
                 break;
             }
             case Event::Type::Key: {
+                if (e.strText == "SelectAll") {
+                    if (e.bDown && !e.bRepeat) input.SelectAll();
+                    break;
+                }
                 const Key k = MapKey(e.strText);
                 if (k == Key::Unknown) break;
-                if (e.bDown)
+                if (e.bRepeat)
+                    input.RepeatKey(k);
+                else if (e.bDown)
                     input.PressKey(k);
                 else
                     input.ReleaseKey(k);
@@ -254,7 +261,7 @@ EMSCRIPTEN_KEEPALIVE void coral_pointer(int kind, float x, float y) {
 }
 
 EMSCRIPTEN_KEEPALIVE void coral_key(const char* name, int down) {
-    if (coral::WebBackend* b = coral::WebBackend::Current(); b != nullptr && name != nullptr) b->QueueKey(name, down != 0);
+    if (coral::WebBackend* b = coral::WebBackend::Current(); b != nullptr && name != nullptr) b->QueueKey(name, down);
 }
 
 EMSCRIPTEN_KEEPALIVE void coral_text(const char* utf8) {

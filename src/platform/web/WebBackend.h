@@ -67,7 +67,9 @@ public:
     // Fed by the page's event handlers (device pixels of the canvas).
     enum class PointerKind { Down, Move, Up };
     void QueuePointer(PointerKind kind, Vec2 canvasPixels);
-    void QueueKey(const std::string& name, bool down);
+    // state: 0 released, 1 pressed, 2 the system's repeat of a held key; the name
+    // "SelectAll" is Ctrl+A.
+    void QueueKey(const std::string& name, int state);
     void QueueText(const std::string& utf8);
     void ContextLost();
     void ContextRestored();
@@ -89,6 +91,7 @@ private:
         Vec2 point;
         std::string strText;
         bool bDown = false;
+        bool bRepeat = false;
     };
     Letterbox Box() const;
 
