@@ -25,7 +25,6 @@ void Input::Apply(const Event& e) {
         case Event::Type::KeyDown:
             if (!m_Held.test(Index(e.eKey))) m_Down.set(Index(e.eKey));  // key repeat is not a new press
             m_Held.set(Index(e.eKey));
-            if (e.eKey == Key::Backspace) m_listEdits.push_back({TextEdit::Kind::Backspace, {}});
             break;
         case Event::Type::KeyUp: m_Held.reset(Index(e.eKey)); break;
         case Event::Type::KeyRepeat:
@@ -54,7 +53,10 @@ void Input::Apply(const Event& e) {
 }
 
 void Input::Take(Event e) {
-    if (m_listWaiting.empty() && !Collides(e))
+    // What a text field does is never held back: it takes every keystroke of the frame, in
+    // order, whatever waits for the presses.
+    const bool edit = e.eType == Event::Type::Text || e.eType == Event::Type::KeyRepeat || e.eType == Event::Type::SelectAll;
+    if (edit || (m_listWaiting.empty() && !Collides(e)))
         Apply(e);
     else
         m_listWaiting.push_back(std::move(e));
@@ -62,6 +64,7 @@ void Input::Take(Event e) {
 
 void Input::PressKey(Key k) {
     if (k == Key::Unknown || k == Key::Count) return;
+    if (k == Key::Backspace) m_listEdits.push_back({TextEdit::Kind::Backspace, {}});
     Take({Event::Type::KeyDown, k, {}, {}});
 }
 

@@ -45,7 +45,8 @@ public:
     // Fed by the back ends (and tests). A frame holds one press and one release of the
     // pointer, and one press of each key: what comes after that in the same frame (five taps
     // that land together, an insert and a start) waits its turn in order and reaches the next
-    // frames, one press a frame, never merged into the first.
+    // frames, one press a frame, never merged into the first. Typing and its edits (a field's
+    // Backspace, select-all) all reach the frame they came in.
     void PressKey(Key k);
     void ReleaseKey(Key k);
     // The system's repeat of a held key: no new press, but a held Backspace goes on deleting.
