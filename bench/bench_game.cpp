@@ -240,6 +240,24 @@ BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // ---- headless --------------------------------------------------------------------------------
 
+// A headless start, as every test that builds the game scene makes one: from here to the
+// cabinet running its first frame, the loading scene's bar skipped. Synthesis happens once per
+// process, so only the first benchmark of the process measures it: run it alone
+// (--benchmark_filter=HeadlessStart). Target: 150 ms.
+void BM_HeadlessStartToCabinet(benchmark::State& state) {
+    const bool first = g_bFirstBenchmark;
+    g_bFirstBenchmark = false;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const double c0 = CpuSeconds();
+        HeadlessGame g(SessionOptions{});
+        state.counters["wall_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        state.counters["cpu_ms"] = (CpuSeconds() - c0) * 1e3;
+    }
+    if (!first) state.SetLabel("run alone: the sounds were made by an earlier benchmark");
+}
+BENCHMARK(BM_HeadlessStartToCabinet)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Hours of automatic play, one an iteration, on the standard table at the 100 bet. The wall
 // time holds what the saves wait for the disk; the CPU time does not.
 void BM_HourOfAutoplay(benchmark::State& state) {

@@ -3,7 +3,11 @@
 // not move when the shipped sources are retuned.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/Main.h"
 #include "tool/Simulator.h"
@@ -77,6 +81,52 @@ void BM_SimulateThreads(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations() * spins) / threads, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SimulateThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The tables we ship, in name order, as the build compiles them.
+const std::vector<ProbManage::ProbInfo>& ShippedTables() {
+    static const std::vector<ProbManage::ProbInfo> tables = [] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(CORAL_TABLE_SOURCE_DIR))
+            if (e.path().extension() == ".json") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        std::vector<ProbManage::ProbInfo> out;
+        for (const auto& f : files)
+            for (const auto& t : TableSource::ReadAny(f.string()).tables) out.push_back(t.info);
+        return out;
+    }();
+    return tables;
+}
+
+// Every shipped table at every bet on one core, plain (a fixed 4.5 s a spin) and in game
+// time. Targets per core: 120 million spins a second plain, 40 million in game time.
+void BM_ShippedTableOneCore(benchmark::State& state) {
+    Main::SetLogging(false);
+    const auto table = static_cast<std::size_t>(state.range(0));
+    const auto bet = static_cast<int>(state.range(1));
+    const bool game = state.range(2) != 0;
+    if (table >= ShippedTables().size()) {
+        state.SkipWithError("no such shipped table");
+        return;
+    }
+    constexpr std::int64_t kSpins = std::int64_t{1} << 24;
+    SimulateConfig c = Config(bet, 4.5, kSpins, 1);
+    c.table = ShippedTables()[table];
+    c.gameTime = game;
+    Simulator sim(c);
+    std::int64_t stream = 0;
+    for (auto _ : state) {
+        SimulateStats st = sim.RunStream(stream++, kSpins);
+        benchmark::DoNotOptimize(st.paid);
+    }
+    state.counters["Mspins_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kSpins) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["target"] = game ? 40 : 120;
+}
+BENCHMARK(BM_ShippedTableOneCore)
+    ->ArgsProduct({{0, 1, 2, 3}, {50, 100, 200, 300}, {0, 1}})
+    ->ArgNames({"table", "bet", "game"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace coral

@@ -9,6 +9,7 @@
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Timer.h"
 
 namespace coral {
 
@@ -20,7 +21,7 @@ constexpr double KEY_SLACK = 1e-5;
 
 void Animator::Restart(int state) {
     m_nState = state;
-    m_fElapsed = 0.0F;
+    m_dElapsed = 0.0;
     m_bFresh = true;
     m_pPosedClip = nullptr;
     ++m_nPlays;
@@ -50,8 +51,16 @@ float Animator::NormalizedTime() const {
     if (!m_spController) return 0.0F;
     const AnimationClip* clip = m_spController->Clip(m_nState);
     if (clip == nullptr) return 0.0F;
-    if (clip->Length() <= 0.0F) return m_fElapsed > 0.0F ? 1.0F : 0.0F;
-    return m_fElapsed / clip->Length();
+    if (clip->Length() <= 0.0F) return m_dElapsed > 0.0 ? 1.0F : 0.0F;
+    return static_cast<float>(m_dElapsed / clip->Length());
+}
+
+bool Animator::HasPlayed(double share) const {
+    if (!m_spController) return false;
+    const AnimationClip* clip = m_spController->Clip(m_nState);
+    if (clip == nullptr) return false;
+    if (clip->Length() <= 0.0F) return m_dElapsed > 0.0;
+    return TimePassed(m_dElapsed, share * clip->Length());
 }
 
 std::string_view Animator::CurrentStateName() const {
@@ -68,14 +77,14 @@ void Animator::Animate(float dt) {
     if (!m_spController) return;
     const AnimationClip* clip = m_spController->Clip(m_nState);
     if (clip == nullptr) return;
-    const float before = m_fElapsed;
-    m_fElapsed += dt * m_fSpeed;
-    if (m_fElapsed < 0.0F) m_fElapsed = 0.0F;
+    const double before = m_dElapsed;
+    m_dElapsed += static_cast<double>(dt) * m_fSpeed;
+    if (m_dElapsed < 0.0) m_dElapsed = 0.0;
     Pose(*clip, false);
-    if (!(m_fElapsed > before)) return;
+    if (!(m_dElapsed > before)) return;
     const bool fresh = m_bFresh;
     m_bFresh = false;
-    if (m_fnEvent && !clip->Events().empty()) FireEvents(*clip, before, m_fElapsed, fresh);
+    if (m_fnEvent && !clip->Events().empty()) FireEvents(*clip, before, m_dElapsed, fresh);
 }
 
 void Animator::ApplyPose() {
@@ -185,7 +194,7 @@ void Animator::Pose(const AnimationClip& clip, bool always) {
     const bool rebound = Bind(clip);
     const bool posed = !always && !rebound && m_pPosedClip == &clip;
     if (posed && clip.HoldsStill()) return;
-    const float t = clip.LocalTime(m_fElapsed);
+    const float t = clip.LocalTime(static_cast<float>(m_dElapsed));
     if (posed && t == m_fPosedTime) return;  // a clip played once, held at its end
     m_pPosedClip = &clip;
     m_fPosedTime = t;

@@ -38,7 +38,7 @@ public:
     // it looked up on the original's objects is looked up afresh on its own.
     Animator(const Animator& other)
         : Component(other), m_spController(other.m_spController), m_fnEvent(other.m_fnEvent),
-          m_nState(other.m_nState), m_fElapsed(other.m_fElapsed), m_fSpeed(other.m_fSpeed),
+          m_nState(other.m_nState), m_dElapsed(other.m_dElapsed), m_fSpeed(other.m_fSpeed),
           m_bFresh(other.m_bFresh), m_listRest(other.m_listRest) {}
     explicit Animator(std::shared_ptr<const AnimatorController> controller) : Animator() {
         m_spController = std::move(controller);
@@ -58,6 +58,9 @@ public:
     void SetEventHandler(EventHandler handler) { m_fnEvent = std::move(handler); }
 
     float NormalizedTime() const;
+    // Whether `share` of the clip (1 = once through) has played, by the rule every wait ends
+    // by; a state without a clip has played nothing.
+    bool HasPlayed(double share) const;
     int CurrentState() const { return m_nState; }
     std::string_view CurrentStateName() const;
 
@@ -104,7 +107,7 @@ private:
     std::shared_ptr<const AnimatorController> m_spController;
     EventHandler m_fnEvent;
     int m_nState = -1;
-    float m_fElapsed = 0.0F;  // seconds of play, speed included
+    double m_dElapsed = 0.0;  // seconds of play, speed included; summed in double, as waits are
     float m_fSpeed = 1.0F;
     bool m_bFresh = true;           // nothing played yet: a key at 0 is still ahead
     bool m_bPlayRequested = false;  // a Play while hidden wins over the restart on show

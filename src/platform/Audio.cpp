@@ -13,6 +13,9 @@ AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int ra
                                    (static_cast<double>(m_nRate) * static_cast<double>(m_nChannels)));
 }
 
+AudioClip::AudioClip(std::string name, std::shared_future<std::shared_ptr<const AudioClip>> later)
+    : m_strName(std::move(name)), m_nRate(22050), m_nChannels(1), m_fLength(0.0F), m_Later(std::move(later)) {}
+
 namespace {
 std::uint32_t Le32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8U) | (std::uint32_t{p[2]} << 16U) |

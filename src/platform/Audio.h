@@ -3,6 +3,7 @@
 // output a back end offers (none when there is no audio device), and the recipe language
 // of our synthesised effects.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,13 +17,16 @@ namespace coral {
 class AudioClip {
 public:
     AudioClip(std::string name, std::vector<std::int16_t> samples, int rate, int channels);
+    // A clip still being made, or made at the first question about it: everything but its
+    // name comes from `later`, waited for then.
+    AudioClip(std::string name, std::shared_future<std::shared_ptr<const AudioClip>> later);
 
     const std::string& Name() const { return m_strName; }
-    const std::vector<std::int16_t>& Samples() const { return m_vecSamples; }
-    int Rate() const { return m_nRate; }
-    int Channels() const { return m_nChannels; }
+    const std::vector<std::int16_t>& Samples() const { return Made().m_vecSamples; }
+    int Rate() const { return Made().m_nRate; }
+    int Channels() const { return Made().m_nChannels; }
     // Length in seconds: what "is playing" is measured against, with or without a device.
-    float Length() const { return m_fLength; }
+    float Length() const { return Made().m_fLength; }
 
     BackendResource* Cache() const { return m_pCache.get(); }
     void SetCache(std::unique_ptr<BackendResource> cache) const { m_pCache = std::move(cache); }
@@ -32,11 +36,18 @@ public:
                                               std::string* error);
 
 private:
+    const AudioClip& Made() const {
+        if (!m_Later.valid()) return *this;
+        const auto& made = m_Later.get();
+        return made ? *made : *this;
+    }
+
     std::string m_strName;
     std::vector<std::int16_t> m_vecSamples;
     int m_nRate;
     int m_nChannels;
     float m_fLength;
+    std::shared_future<std::shared_ptr<const AudioClip>> m_Later;
     mutable std::unique_ptr<BackendResource> m_pCache;
 };
 

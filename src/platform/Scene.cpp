@@ -7,6 +7,7 @@
 
 #include "platform/Component.h"
 #include "platform/Console.h"
+#include "platform/Timer.h"
 
 namespace coral {
 
@@ -245,11 +246,7 @@ void Scene::RunUpdates(float dt) {
 
 bool Scene::IsOver(const Wait& w) const {
     if (m_nFrame <= w.nFrame) return false;  // never in the frame that asked
-    const double waited = m_dTime - w.dFrom;
-    const double wanted = w.fSeconds;
-    // Float frame times are off by parts in ten million; a wait that ends on a frame
-    // boundary ends in that frame, not one later.
-    return waited >= wanted - (wanted * 1e-6 + 1e-9);
+    return TimePassed(m_dTime - w.dFrom, w.fSeconds);
 }
 
 void Scene::RunDelayed() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/Math.h"
+#include "platform/Timer.h"
 
 namespace coral {
 
@@ -16,25 +17,26 @@ public:
         m_vecEnd = end;
         m_vecCur = begin;
         m_fValue = value;
-        m_fCurValue = 0.0F;
+        m_dCurValue = 0.0;
     }
     void Update(float time) {
-        if (m_fCurValue >= 1.0F) return;
-        m_fCurValue += m_fValue * time;
+        if (IsOver()) return;
+        m_dCurValue += static_cast<double>(m_fValue) * time;
         // Night sends the fish off at eleven times their pace.
-        if (m_bFast) m_fCurValue += 10.0F * m_fValue * time;
-        const float t = std::clamp(m_fCurValue, 0.0F, 1.0F);
+        if (m_bFast) m_dCurValue += 10.0 * m_fValue * time;
+        const auto t = static_cast<float>(std::clamp(m_dCurValue, 0.0, 1.0));
         m_vecCur = m_vecBegin + (m_vecEnd - m_vecBegin) * t;
     }
     Vec2 GetValue() const { return m_vecCur; }
     void ToggleFast(bool fast) { m_bFast = fast; }
-    bool IsOver() const { return m_fCurValue >= 1.0F; }
+    // The path is flown in the first frame by which its time has passed.
+    bool IsOver() const { return TimePassed(m_dCurValue, 1.0); }
 
     Vec2 m_vecBegin{};
     Vec2 m_vecEnd{};
     Vec2 m_vecCur{};
     float m_fValue = 0.0F;
-    float m_fCurValue = 1.0F;  // a new mover has arrived: it does nothing until started
+    double m_dCurValue = 1.0;  // share of the path flown; a new mover has arrived and does nothing until started
     bool m_bFast = false;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Timer.h"
 #include "reward/SoundManage.h"
 #include "rules/Define.h"
 
@@ -47,7 +48,7 @@ void Submarine::Begin(int index) {
     m_nSubmarineState = 0;
     m_nMissileCount = 0;
     m_nResultIndex = index;
-    m_fTime = 0.0F;
+    m_dTime = 0.0;
     m_nSeq = 0;
     m_bPlay = true;
     ++m_nPlayCount;
@@ -95,29 +96,29 @@ void Submarine::Bob(bool firing, float dt) {
 }
 
 void Submarine::Enter(float dt) {
-    m_fTime += 0.3F * dt;
-    Place(m_objSubmarine, Lerp(Vec2{-900.0F, SHIP_Y}, Vec2{0.0F, SHIP_Y}, m_fTime));
-    if (m_fTime >= 1.0F) {
-        m_fTime = 0.0F;
+    m_dTime += 0.3 * dt;
+    Place(m_objSubmarine, Lerp(Vec2{-900.0F, SHIP_Y}, Vec2{0.0F, SHIP_Y}, static_cast<float>(m_dTime)));
+    if (TimePassed(m_dTime, 1.0)) {
+        m_dTime = 0.0;
         m_nSeq = 1;
     }
 }
 
 void Submarine::Aim(float dt) {
     Bob(false, dt);
-    m_fTime += dt;
-    if (m_fTime >= 0.5F) {
+    m_dTime += dt;
+    if (TimePassed(m_dTime, 0.5)) {
         if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->Play(SoundManage::SFX_MISSILE, false);
-        m_fTime = 0.0F;
+        m_dTime = 0.0;
         m_nSeq = 2;
     }
 }
 
 void Submarine::Fire(float dt) {
     Bob(m_nMissileCount < MISSILE_COUNT, dt);
-    m_fTime += dt;
+    m_dTime += dt;
     // One launch a frame at most; a long frame's rest carries over to the next.
-    if (m_fTime >= 0.5F && m_nMissileCount < MISSILE_COUNT) {
+    if (TimePassed(m_dTime, 0.5) && m_nMissileCount < MISSILE_COUNT) {
         const int k = m_nMissileCount;
         const auto i = static_cast<std::size_t>(k);
         const float x = 30.0F * static_cast<float>(k);
@@ -129,7 +130,7 @@ void Submarine::Fire(float dt) {
         }
         m_MoveMissile[i].Init(Vec2{x, 375.0F}, Vec2{x, MISSILE_TOP}, 0.9F);
         ++m_nMissileCount;
-        m_fTime -= 0.5F;
+        m_dTime -= 0.5;
     }
     for (int k = 0; k < m_nMissileCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
@@ -138,7 +139,7 @@ void Submarine::Fire(float dt) {
     }
     if (m_nMissileCount == MISSILE_COUNT && m_MoveMissile[MISSILE_COUNT - 1].IsOver()) {
         m_nMissileCount = 0;
-        m_fTime = 0.0F;
+        m_dTime = 0.0;
         m_nSeq = 3;
         if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->Play(SoundManage::SFX_MISSILE, false);
     }
@@ -153,14 +154,14 @@ void Submarine::Strike(float dt) {
     static constexpr std::array<float, MISSILE_COUNT> START_DX{0.0F, -700.0F, 1000.0F, -1000.0F, 700.0F, 0.0F};
     static constexpr std::array<float, MISSILE_COUNT> END_DX{0.0F, -64.0F, 64.0F, -64.0F, 64.0F, 0.0F};
 
-    m_fTime += dt;
-    if (m_fTime >= 0.3F && m_nMissileCount < MISSILE_COUNT) {
+    m_dTime += dt;
+    if (TimePassed(m_dTime, 0.3) && m_nMissileCount < MISSILE_COUNT) {
         const auto i = static_cast<std::size_t>(m_nMissileCount);
         Show(m_objDownMissile[i], true);
         DrawIn(m_objDownMissile[i], "Default", 40);
         m_MoveMissile[i].Init(Vec2{cx + START_DX[i], MISSILE_TOP}, Vec2{cx + END_DX[i], ty}, 0.8F);
         ++m_nMissileCount;
-        m_fTime -= 0.3F;
+        m_dTime -= 0.3;
     }
     for (int k = 0; k < m_nMissileCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
@@ -171,16 +172,16 @@ void Submarine::Strike(float dt) {
             // Every blast sits on the column itself, whichever side its missile came from.
             Place(m_objBomb[i], m_MoveMissile[i].GetValue() + Vec2{-END_DX[i], -90.0F});
             Show(m_objBomb[i], true);
-            m_fBombTime[i] = 0.0F;
+            m_dBombTime[i] = 0.0;
             if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->Play(SoundManage::SFX_BOOM, false);
             m_bExplo[i] = true;
         } else if (m_bExplo[i]) {
-            m_fBombTime[i] += dt;
+            m_dBombTime[i] += dt;
         }
         if (m_bExplo[i] && BombOver(k)) {
             Show(m_objBomb[i], false);
             if (k == MISSILE_COUNT - 1) {
-                m_fTime = 0.0F;
+                m_dTime = 0.0;
                 m_nSeq = 4;
                 return;
             }
@@ -192,15 +193,15 @@ bool Submarine::BombOver(int k) const {
     const GameObject* bomb = m_objBomb[static_cast<std::size_t>(k)];
     const Animator* anim = bomb == nullptr ? nullptr : bomb->GetComponent<Animator>();
     if (anim != nullptr && anim->Controller() != nullptr && anim->Controller()->Clip(anim->CurrentState()) != nullptr)
-        return anim->NormalizedTime() >= 1.0F;
-    return m_fBombTime[static_cast<std::size_t>(k)] >= BOMB_FALLBACK_LENGTH;
+        return anim->HasPlayed(1.0);
+    return TimePassed(m_dBombTime[static_cast<std::size_t>(k)], BOMB_FALLBACK_LENGTH);
 }
 
 void Submarine::Leave(float dt) {
-    m_fTime += 0.3F * dt;
-    Place(m_objSubmarine, Lerp(Vec2{0.0F, SHIP_Y}, Vec2{1000.0F, SHIP_Y}, m_fTime));
-    if (m_fTime >= 1.0F) {
-        m_fTime = 0.0F;
+    m_dTime += 0.3 * dt;
+    Place(m_objSubmarine, Lerp(Vec2{0.0F, SHIP_Y}, Vec2{1000.0F, SHIP_Y}, static_cast<float>(m_dTime)));
+    if (TimePassed(m_dTime, 1.0)) {
+        m_dTime = 0.0;
         End();
     }
 }

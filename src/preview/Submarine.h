@@ -32,7 +32,7 @@ public:
     std::array<GameObject*, MISSILE_COUNT> m_objDownMissile{};  // falling
 
     bool m_bPlay = false;
-    float m_fTime = 0.0F;
+    double m_dTime = 0.0;  // seconds, or the share of a glide, of the step under way
     int m_nSubmarineState = 0;  // bobbing: 0 rising, 1 sinking
     int m_nMissileCount = 0;
     int m_nResultIndex = 0;
@@ -66,7 +66,7 @@ private:
     void Leave(float dt);
     bool BombOver(int k) const;
 
-    std::array<float, MISSILE_COUNT> m_fBombTime{};  // seconds each explosion has been shown
+    std::array<double, MISSILE_COUNT> m_dBombTime{};  // seconds each explosion has been shown
 };
 
 }  // namespace coral

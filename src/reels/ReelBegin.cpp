@@ -35,8 +35,8 @@ void ReelManage::Begin() {
     m_stStats.credit_spent += creditBefore - m_Prob.m_nCredit;
 
     RefreshMoneyInfo();
-    m_listBeginSeq = {0, 3, 1, 2};
-    m_fBeginTimer = 0.0F;
+    m_listBeginSeq.assign(SpinWaits::BEGIN_ORDER.begin(), SpinWaits::BEGIN_ORDER.end());
+    m_dBeginTimer = 0.0;
     m_nThunderIndex = -1;
     if (m_bNight) RefreshBubble(R(0, 6));
 
@@ -102,7 +102,7 @@ void ReelManage::Begin() {
     RefreshInfo();
     SetState(STATE::START);
 
-    m_fBeginTimer = BEGIN_FIRST;
+    m_dBeginTimer = BEGIN_FIRST;
     m_nBigBingoReel = -1;
     m_nBingoCount = 0;
     m_bBigBingo = false;

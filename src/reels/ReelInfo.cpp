@@ -11,6 +11,7 @@
 #include "platform/Host.h"
 #include "platform/Input.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Timer.h"
 #include "preview/BGManage.h"
 #include "preview/PrevManage.h"
 #include "reels/CabinetHint.h"
@@ -76,17 +77,18 @@ void ReelManage::RefreshUI(int next) {
     m_nNextUI = next;
     if (GameObject* in = m_objUI[U(next)]) in->SetActive(true);
     SetPanelAlpha(next, 0.0F);
-    m_fUiChange = 0.0F;
+    m_dUiChange = 0.0;
 }
 
 void ReelManage::FrameMoveUI(float dt) {
     if (m_nCurUI == m_nNextUI) return;
-    m_fUiChange += 2.0F * dt;
-    SetPanelAlpha(m_nCurUI, 1.0F - m_fUiChange);
-    SetPanelAlpha(m_nNextUI, m_fUiChange);
-    if (m_fUiChange >= 1.0F) {
+    m_dUiChange += 2.0 * dt;
+    const auto share = static_cast<float>(std::min(m_dUiChange, 1.0));
+    SetPanelAlpha(m_nCurUI, 1.0F - share);
+    SetPanelAlpha(m_nNextUI, share);
+    if (TimePassed(m_dUiChange, 1.0)) {
         SetPanelOrder(m_nNextUI, 0);
-        m_fUiChange = 0.0F;
+        m_dUiChange = 0.0;
         if (GameObject* out = m_objUI[U(m_nCurUI)]) out->SetActive(false);
         m_nCurUI = m_nNextUI;
     }
@@ -96,8 +98,8 @@ void ReelManage::FrameMoveUI(float dt) {
 
 void ReelManage::RefreshBubble(int index) {
     m_nBubbleState = 0;
-    m_fBubbleTime = 0.0F;
-    m_fBubbleShown = 0.0F;
+    m_dBubbleTime = 0.0;
+    m_dBubbleShown = 0.0;
     m_vecBubble = {155.0F + static_cast<float>(index), 260.0F};
     if (m_objBubble == nullptr) return;
     m_objBubble->SetLocalPosition(m_vecBubble);
@@ -106,25 +108,24 @@ void ReelManage::RefreshBubble(int index) {
     m_objBubble->SetActive(true);
 }
 
-float ReelManage::BubblePosition() const {
+bool ReelManage::BubblePlayed(double share) const {
     const Animator* anim = m_objBubble->GetComponent<Animator>();
     if (anim != nullptr && anim->Controller() != nullptr && anim->Controller()->Clip(anim->CurrentState()) != nullptr)
-        return anim->NormalizedTime();
-    return m_fBubbleShown / BUBBLE_LENGTH;
+        return anim->HasPlayed(share);
+    return TimePassed(m_dBubbleShown, share * BUBBLE_LENGTH);
 }
 
 void ReelManage::FrameMoveBubble(float dt) {
     if (m_objBubble == nullptr || !m_objBubble->ActiveInHierarchy()) return;
-    m_fBubbleShown += dt;
-    const float played = BubblePosition();
+    m_dBubbleShown += dt;
     if (m_nBubbleState == 0) {
-        if (played >= 0.3F) m_nBubbleState = 1;
+        if (BubblePlayed(0.3)) m_nBubbleState = 1;
         return;
     }
-    m_fBubbleTime += 0.5F * dt;
-    const float t = std::clamp(m_fBubbleTime, 0.0F, 1.0F);
+    m_dBubbleTime += 0.5 * dt;
+    const auto t = static_cast<float>(std::clamp(m_dBubbleTime, 0.0, 1.0));
     m_objBubble->SetLocalPosition(Vec2{m_vecBubble.x, m_vecBubble.y + (BUBBLE_TOP - m_vecBubble.y) * t});
-    if (played >= 1.0F) m_objBubble->SetActive(false);
+    if (BubblePlayed(1.0)) m_objBubble->SetActive(false);
 }
 
 // ---- buttons and the operator menu -----------------------------------------------------

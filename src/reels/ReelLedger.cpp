@@ -15,6 +15,7 @@
 #include "reels/CabinetShell.h"
 #include "reels/ReelManage.h"
 #include "rules/LineEval.h"
+#include "rules/Texts.h"
 
 namespace coral {
 
@@ -44,10 +45,9 @@ CabinetShell::MenuRecord RecordOf(const Ledger::State& s) { return {s.nVolume, s
 }  // namespace
 
 std::string ReelManage::WhyNotPlaying() const {
-    if (!m_strProgressError.empty() || !m_bRecording || m_Ledger.Blocked())
-        return "저장된 기록을 읽을 수 없어 게임을 멈췄습니다\nThe saved records cannot be read: the game is stopped";
-    if (m_Ledger.Failing()) return "저장이 되지 않아 게임을 멈췄습니다 · 다시 시도하는 중\nSaving fails: the game waits and tries again";
-    if (!m_bTables) return "확률표를 읽을 수 없어 게임을 할 수 없습니다\nThe game's tables cannot be read: no play";
+    if (!m_strProgressError.empty() || !m_bRecording || m_Ledger.Blocked()) return std::string(Texts::Get(TXT::STOP_RECORDS));
+    if (m_Ledger.Failing()) return std::string(Texts::Get(TXT::STOP_SAVING));
+    if (!m_bTables) return std::string(Texts::Get(TXT::STOP_TABLES));
     return {};
 }
 
@@ -313,9 +313,9 @@ void ReelManage::ResumeSpin(const Ledger::Reels& r) {
     m_nBingoCount = 0;
     m_bBigBingo = false;
     m_nResultPoint = PayNow(m_nReelResult);
-    m_listBeginSeq = {0, 3, 1, 2};
+    m_listBeginSeq.assign(SpinWaits::BEGIN_ORDER.begin(), SpinWaits::BEGIN_ORDER.end());
     SetState(STATE::START);
-    m_fBeginTimer = BEGIN_FIRST;
+    m_dBeginTimer = BEGIN_FIRST;
     m_nChangeEventIndex = r.nEvent;
 }
 

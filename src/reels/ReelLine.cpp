@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Timer.h"
 #include "reward/SoundManage.h"
 
 namespace coral {
@@ -13,11 +14,6 @@ namespace coral {
 namespace {
 
 constexpr float HEIGHT = static_cast<float>(Define::REEL_HEIGHT);
-
-int Wrap18(int p) {
-    int w = p % Define::REEL_LINE_COUNT;
-    return w < 0 ? w + Define::REEL_LINE_COUNT : w;
-}
 
 }  // namespace
 
@@ -36,13 +32,8 @@ void ReelLine::Init(int num, const Controllers& normal, const Controllers& ani, 
 }
 
 void ReelLine::Begin(int result, int last) {
-    m_bPlay = true;
-    m_fSpeed = START_SPEED;
-    m_fPlayTime = 0.0F;
-    m_State = REEL_STATE::START;
+    BeginMotion(result, last);
     m_bBingo = {};
-    m_nBeginSeq = 4 - last;
-    m_nResultIndex = Wrap18(result);
 }
 
 int ReelLine::GetReel(int i) const { return (*m_nReelLine)[static_cast<std::size_t>(Wrap18(m_nReelIndex + i - 2))]; }
@@ -70,7 +61,7 @@ void ReelLine::SetBingoReel(bool y1, bool y2, bool y3) {
     m_bReward = true;
     m_nSeq = 0;
     m_bBingo = {y1, y2, y3};
-    m_fReward = 0.0F;
+    m_dReward = 0.0;
 }
 
 void ReelLine::SetCoord() {
@@ -89,48 +80,11 @@ void ReelLine::Update(float dt) {
 }
 
 void ReelLine::FrameMoveReel(float dt) {
-    m_fY -= dt * m_fSpeed;
-    if (m_fY < -HEIGHT) {
-        // One step per frame, whatever the frame time: a slow frame makes the strip lag behind
-        // its speed, never skip a position, so the landing check below sees every one.
-        m_fY += HEIGHT;
-        // The offset stays within one step, so a lagging strip is still drawn in its window.
-        m_fY = std::max(m_fY, -HEIGHT);
-        m_nReelIndex = Wrap18(m_nReelIndex - 1);
-        SetReel();
-        if (m_State == REEL_STATE::WAIT_STOP && Wrap18(m_nReelIndex - 5) == m_nResultIndex) {
-            m_State = REEL_STATE::STOPING;
-            m_fSpeed = STOP_SPEED;
-        }
-        if (m_State == REEL_STATE::STOPING && m_nReelIndex == m_nResultIndex && m_fSpeed <= LAND_SPEED) {
-            m_fY = 0.0F;
-            m_bPlay = false;
+    Move(
+        dt, [this] { SetReel(); },
+        [] {
             if (SoundManage::g_Sound != nullptr) SoundManage::g_Sound->Play(SoundManage::SFX_REEL_STOP, false);
-        }
-    }
-    switch (m_State) {
-        case REEL_STATE::STOPING:
-            m_fSpeed = std::max(MIN_SPEED, m_fSpeed - DECEL * dt);
-            break;
-        case REEL_STATE::MAX_SPEED:
-            m_fPlayTime += dt;
-            // Later reels of the staggered start hold full speed longer, so they land in turn.
-            if (m_fPlayTime >= 1.3F - 0.2F * static_cast<float>(4 - m_nBeginSeq)) {
-                // Five steps ahead of the target: one revolution later the landing begins there.
-                m_nReelIndex = Wrap18(m_nResultIndex + 5);
-                m_State = REEL_STATE::WAIT_STOP;
-            }
-            break;
-        case REEL_STATE::START:
-            m_fSpeed += ACCEL * dt;
-            if (m_fSpeed >= m_fReelMaxSpeed) {
-                m_fSpeed = m_fReelMaxSpeed;
-                m_State = REEL_STATE::MAX_SPEED;
-            }
-            break;
-        default:
-            break;
-    }
+        });
     SetCoord();
 }
 
@@ -159,30 +113,30 @@ void ReelLine::FrameMoveReward(float dt) {
             }
             m_vecScale = {BINGO_SCALE, BINGO_SCALE};
             ApplyBingoScale();
-            m_fReward = 0.0F;
+            m_dReward = 0.0;
             m_nSeq = 1;
             break;
         case 1:
-            m_fReward += dt;
-            if (m_fReward >= 0.8F) {
-                m_fReward = 0.0F;
+            m_dReward += dt;
+            if (TimePassed(m_dReward, 0.8)) {
+                m_dReward = 0.0;
                 m_nSeq = 2;
             }
             break;
         case 2: {
-            m_fReward += 4.0F * dt;
-            const float s = BINGO_SCALE + (1.0F - BINGO_SCALE) * std::clamp(m_fReward, 0.0F, 1.0F);
+            m_dReward += 4.0 * dt;
+            const float s = BINGO_SCALE + (1.0F - BINGO_SCALE) * static_cast<float>(std::clamp(m_dReward, 0.0, 1.0));
             m_vecScale = {s, s};
             ApplyBingoScale();
-            if (m_fReward >= 1.0F) {
-                m_fReward = 0.0F;
+            if (TimePassed(m_dReward, 1.0)) {
+                m_dReward = 0.0;
                 m_nSeq = 3;
             }
             break;
         }
         case 3:
-            m_fReward += dt;
-            if (m_fReward >= 0.1F) m_nSeq = 0;
+            m_dReward += dt;
+            if (TimePassed(m_dReward, 0.1)) m_nSeq = 0;
             break;
         default:
             m_nSeq = 0;

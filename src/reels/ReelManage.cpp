@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Timer.h"
 #include "preview/BGManage.h"
 #include "preview/Submarine.h"
 #include "reward/NumberRender.h"
@@ -137,7 +138,7 @@ void ReelManage::Start() {
         RestoreMoney();
         Define::m_Prob = &m_Prob;
         if (m_txButton[1] != nullptr) m_txButton[1]->SetColor(Color::White(0.5F));
-        m_listBeginSeq = {0, 3, 1, 2};
+        m_listBeginSeq.assign(SpinWaits::BEGIN_ORDER.begin(), SpinWaits::BEGIN_ORDER.end());
         if (m_NumberWin != nullptr) m_NumberWin->SetValue(-1);
         for (GameObject* line : m_objBingoLine)
             if (line != nullptr) line->SetActive(false);
@@ -167,7 +168,7 @@ void ReelManage::Update(float dt) {
     FrameMoveBubble(dt);
     if (m_bDevKeys) ProcDevKeys();
     FrameMoveUI(dt);
-    if (m_State != STATE::IDLE) m_fState += dt;
+    if (m_State != STATE::IDLE) m_dState += dt;
     FrameMove(dt);
 }
 
@@ -176,7 +177,7 @@ void ReelManage::Update(float dt) {
 void ReelManage::SetState(STATE state) {
     m_State = state;
     m_nSeq = 0;
-    m_fState = 0.0F;
+    m_dState = 0.0;
     ++m_stStats.states[U(static_cast<int>(state))];
     try {
         EnterState();
@@ -278,7 +279,7 @@ void ReelManage::FrameMoveState(float dt) {
             FrameMoveReward();
             break;
         case STATE::THUNDER:
-            if (m_objThunder != nullptr && m_objThunder->ActiveInHierarchy()) m_fThunderShown += dt;
+            if (m_objThunder != nullptr && m_objThunder->ActiveInHierarchy()) m_dThunderShown += dt;
             FrameMoveThunder();
             break;
         case STATE::SUBMARINE:
@@ -288,7 +289,7 @@ void ReelManage::FrameMoveState(float dt) {
             FrameMoveCalc();
             break;
         case STATE::END:
-            if (m_fState >= END_WAIT) SetState(STATE::IDLE);
+            if (TimePassed(m_dState, END_WAIT)) SetState(STATE::IDLE);
             break;
         case STATE::IDLE:
         case STATE::BEFORE_THUNDER:
@@ -297,12 +298,12 @@ void ReelManage::FrameMoveState(float dt) {
 }
 
 void ReelManage::FrameMoveBegin(float dt) {
-    m_fBeginTimer += dt;
-    if (m_fBeginTimer >= BEGIN_STEP && !m_listBeginSeq.empty()) {
+    m_dBeginTimer += dt;
+    if (TimePassed(m_dBeginTimer, BEGIN_STEP) && !m_listBeginSeq.empty()) {
         const int r = m_listBeginSeq.front();
         // The count still to start makes the reels land in the order they started.
         m_Reel.at(U(r))->Begin(m_nPlayReel.at(U(r)), static_cast<int>(m_listBeginSeq.size()));
-        m_fBeginTimer -= BEGIN_STEP;
+        m_dBeginTimer -= BEGIN_STEP;
         m_listBeginSeq.pop_front();
     }
     if (m_listBeginSeq.empty()) SetState(STATE::ROLLING);
@@ -310,14 +311,14 @@ void ReelManage::FrameMoveBegin(float dt) {
 
 void ReelManage::FrameMoveReward() {
     // Side markers blink once: shown, hidden, shown, hidden, switched only at the edges.
-    const bool side = m_fState < 0.5F || (m_fState >= 1.0F && m_fState < 1.5F);
+    const bool side = !TimePassed(m_dState, 0.5) || (TimePassed(m_dState, 1.0) && !TimePassed(m_dState, 1.5));
     if (side != m_bTriger[0]) {
         ToggleSideBingo(side);
         m_bTriger[0] = side;
     }
     switch (m_nSeq) {
         case 0:
-            if (m_fState >= 1.0F) {
+            if (TimePassed(m_dState, SpinWaits::HIGHLIGHT)) {
                 ToggleBingoLine(false);
                 m_nSeq = 1;
                 SetReward();
@@ -327,7 +328,7 @@ void ReelManage::FrameMoveReward() {
             if (m_bBigBingo) {
                 // A celebration holds the count-up for as long as it plays.
                 if (m_Reward == nullptr || m_Reward->IsOver()) SetState(STATE::CALC);
-            } else if (m_fState >= (m_nBingoMoney >= 5000 ? 6.0F : 2.0F)) {
+            } else if (TimePassed(m_dState, SpinWaits::WinHold(m_nBingoMoney))) {
                 SetState(STATE::CALC);
             }
             break;
@@ -346,13 +347,13 @@ void ReelManage::SetReward() {
 }
 
 void ReelManage::FrameMoveCalc() {
-    if (m_fState >= CALC_STEP_TIME && m_nResultPoint > 0) {
-        const int step = std::min(m_nResultPoint < 10001 ? 100 : 200, m_nResultPoint);
+    if (TimePassed(m_dState, CALC_STEP_TIME) && m_nResultPoint > 0) {
+        const int step = SpinWaits::CountStep(m_nResultPoint);
         m_nResultPoint -= step;
         m_Prob.AddGift(step);
         m_stStats.points_paid += step;
         if (m_nChangeEventIndex[0] != -1) m_stStats.first_stop_paid += step;
-        m_fState = 0.0F;
+        m_dState = 0.0;
         RefreshMoneyInfo();
         if (m_NumberWin != nullptr) m_NumberWin->SetValue(m_nResultPoint);
     }
@@ -368,33 +369,32 @@ void ReelManage::BeginThunder() {
     const int k = m_nChangeEventIndex[0];
     if (m_objThunder == nullptr) return;
     m_objThunder->SetLocalPosition(Vec3{static_cast<float>(k * Define::REEL_WIDTH - 220), 140.0F, 0.0F});
-    m_fThunderShown = 0.0F;
+    m_dThunderShown = 0.0;
     m_objThunder->SetActive(true);
     Sound(SoundManage::SFX_CHANGE_THUNDER, false);
 }
 
-// How far the strike has played (1.0 = once). A hidden strike has not begun: its player
-// still holds the time of the last strike.
-float ReelManage::ThunderPosition() const {
-    if (m_objThunder == nullptr) return m_fThunderShown / THUNDER_LENGTH;
-    if (!m_objThunder->ActiveInHierarchy()) return 0.0F;
+// A hidden strike has not begun: its player still holds the time of the last strike.
+bool ReelManage::ThunderPlayed(double share) const {
+    if (m_objThunder == nullptr) return TimePassed(m_dThunderShown, share * THUNDER_LENGTH);
+    if (!m_objThunder->ActiveInHierarchy()) return false;
     const Animator* anim = m_objThunder->GetComponent<Animator>();
     if (anim != nullptr && anim->Controller() != nullptr && anim->Controller()->Clip(anim->CurrentState()) != nullptr)
-        return anim->NormalizedTime();
-    return m_fThunderShown / THUNDER_LENGTH;
+        return anim->HasPlayed(share);
+    return TimePassed(m_dThunderShown, share * THUNDER_LENGTH);
 }
 
 void ReelManage::FrameMoveThunder() {
     const int k = m_nChangeEventIndex[0];
     switch (m_nSeq) {
         case 0:
-            if (ThunderPosition() >= 0.3F) {
+            if (ThunderPlayed(0.3)) {
                 m_nSeq = 1;
                 CabinetShell::Get().ShakeCamera(1.0F);
             }
             break;
         case 1:
-            if (ThunderPosition() >= 1.0F) {
+            if (ThunderPlayed(1.0)) {
                 Sound(SoundManage::SFX_REEL_ROLL, true);
                 if (m_objThunder != nullptr) m_objThunder->SetActive(false);
                 ShowHolds(k);

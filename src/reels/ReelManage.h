@@ -21,6 +21,7 @@
 #include "reels/Ledger.h"
 #include "reels/ReelLine.h"
 #include "reels/SpinRecall.h"
+#include "reels/SpinWaits.h"
 
 namespace coral {
 
@@ -68,16 +69,16 @@ public:
         std::int64_t credit_spent = 0;
     };
 
-    static constexpr float BEGIN_STEP = 0.15F;
-    static constexpr float BEGIN_FIRST = 0.1F;
+    static constexpr float BEGIN_STEP = SpinWaits::BEGIN_STEP;
+    static constexpr float BEGIN_FIRST = SpinWaits::BEGIN_FIRST;
     static constexpr float PLAY_TIME_CAP = 50000.0F;
     static constexpr float PLAY_TIME_PORTION = 6.0F;
-    static constexpr float CALC_STEP_TIME = 0.033F;
-    static constexpr float EVENT_DELAY = 0.5F;
-    static constexpr float END_WAIT = 0.5F;
+    static constexpr float CALC_STEP_TIME = SpinWaits::CALC_STEP_TIME;
+    static constexpr float EVENT_DELAY = SpinWaits::EVENT_DELAY;
+    static constexpr float END_WAIT = SpinWaits::END_WAIT;
     // Lengths of the thunder and bubble clips: the fallback when a clip is missing, so the
     // machine never waits on art that is not there.
-    static constexpr float THUNDER_LENGTH = 1.2F;
+    static constexpr float THUNDER_LENGTH = SpinWaits::THUNDER_LENGTH;
     static constexpr float BUBBLE_LENGTH = 3.0F;
     static constexpr float BUBBLE_TOP = 516.0F;
 
@@ -197,9 +198,9 @@ public:
     SpinRecall m_Recall;
     STATE m_State = STATE::IDLE;
     int m_nSeq = 0;
-    float m_fState = 0.0F;
+    double m_dState = 0.0;  // seconds in this state; waits are summed in double
     std::deque<int> m_listBeginSeq;
-    float m_fBeginTimer = 0.0F;
+    double m_dBeginTimer = 0.0;
     bool m_bPlay = false;
     float m_fPlayTime = 0.0F;
     int m_nBingoMoney = 0;
@@ -215,11 +216,11 @@ public:
     int m_nChangeUITurn = 3;
     int m_nCurUI = 0;
     int m_nNextUI = 0;
-    float m_fUiChange = 0.0F;
+    double m_dUiChange = 0.0;  // the panel fade's share done, 0 .. 1
 
     int m_nBubbleState = 0;
     Vec2 m_vecBubble{};
-    float m_fBubbleTime = 0.0F;
+    double m_dBubbleTime = 0.0;
 
     // The developer keys; off in the product, on in a CORAL_TEST build or when a test says so.
     bool m_bDevKeys = Define::TEST;
@@ -243,8 +244,9 @@ private:
     void HideHolds();
     void SetReelAll();
     int PayNow(const Layout& layout);
-    float ThunderPosition() const;
-    float BubblePosition() const;
+    // Whether `share` of the thunder strike has played (1 = once).
+    bool ThunderPlayed(double share) const;
+    bool BubblePlayed(double share) const;
     void SetPanelAlpha(int variant, float alpha);
     void SetPanelOrder(int variant, int order);
     int R(int a, int b);
@@ -280,8 +282,8 @@ private:
     std::int32_t m_nSpinType = 0;  // the outcome type this spin was drawn with
     std::int32_t m_nSpinPaid = 0;  // points of the wins this spin has shown
     bool m_bSubmarineBegun = false;  // BeginSubmarine has run for this submarine state
-    float m_fThunderShown = 0.0F;    // seconds the thunder object has been shown
-    float m_fBubbleShown = 0.0F;
+    double m_dThunderShown = 0.0;    // seconds the thunder object has been shown
+    double m_dBubbleShown = 0.0;
 };
 
 }  // namespace coral

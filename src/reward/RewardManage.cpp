@@ -5,6 +5,7 @@
 #include "reward/Seven.h"
 #include "reward/Star.h"
 #include "reward/Target.h"
+#include "platform/Timer.h"
 #include "rules/Define.h"
 
 namespace coral {
@@ -25,16 +26,17 @@ void EndAni(T* ani) {
 
 void RewardManage::Begin(int type) {
     m_nPlay = type;
+    m_dPlayed = 0.0;
     switch (type) {
-        case Define::REEL_JOKER: m_fTime = TIME_JOKER; BeginAni(m_Dolphin); break;
-        case Define::REEL_BAR: m_fTime = TIME_BAR; BeginAni(m_Bar); break;
-        case Define::REEL_SEVEN: m_fTime = TIME_SEVEN; BeginAni(m_Seven); break;
-        case Define::REEL_STAR: m_fTime = TIME_STAR; BeginAni(m_Star); break;
-        case Define::REEL_TARGET: m_fTime = TIME_TARGET; BeginAni(m_Target); break;
+        case Define::REEL_JOKER: m_fLength = TIME_JOKER; BeginAni(m_Dolphin); break;
+        case Define::REEL_BAR: m_fLength = TIME_BAR; BeginAni(m_Bar); break;
+        case Define::REEL_SEVEN: m_fLength = TIME_SEVEN; BeginAni(m_Seven); break;
+        case Define::REEL_STAR: m_fLength = TIME_STAR; BeginAni(m_Star); break;
+        case Define::REEL_TARGET: m_fLength = TIME_TARGET; BeginAni(m_Target); break;
         default:
             // Nothing to show: without this, time left over from a stopped celebration would
             // hold the spin for nothing.
-            m_fTime = 0.0F;
+            m_fLength = 0.0F;
             break;
     }
 }
@@ -53,8 +55,8 @@ void RewardManage::Stop() {
 
 void RewardManage::Update(float dt) {
     if (m_nPlay == -1) return;
-    m_fTime -= dt;
-    if (m_fTime <= 0.0F) Stop();
+    m_dPlayed += dt;
+    if (TimePassed(m_dPlayed, m_fLength)) Stop();
 }
 
 }  // namespace coral

@@ -32,7 +32,8 @@ public:
     Seven* m_Seven = nullptr;
     Target* m_Target = nullptr;
     int m_nPlay = -1;
-    float m_fTime = 0.0F;
+    float m_fLength = 0.0F;  // seconds the celebration playing lasts
+    double m_dPlayed = 0.0;  // seconds it has played
 
 protected:
     void Update(float dt) override;

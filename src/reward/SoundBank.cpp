@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <future>
+#include <atomic>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "reward/SoundManage.h"
 #include "reward/Synth.h"
@@ -670,13 +672,59 @@ std::shared_ptr<AudioClip> Recipe(int index, std::string name) {
     }
 }
 
-const std::vector<std::shared_ptr<const AudioClip>>& Made() {
-    static const std::vector<std::shared_ptr<const AudioClip>> clips = [] {
-        std::vector<std::shared_ptr<const AudioClip>> out;
-        for (int i = 0; i < SM::SFX_DEFAULT_COUNT; ++i) out.push_back(Recipe(i, std::string(NAMES[static_cast<std::size_t>(i)])));
+using Later = std::shared_future<std::shared_ptr<const AudioClip>>;
+
+// The music, first played ten seconds into the cabinet at the soonest, and the celebrations'
+// fanfares, played only at a celebration: the longest to make, made when first asked about.
+bool IsLater(int index) {
+    switch (index) {
+        case SM::SFX_BG1:
+        case SM::SFX_BG2:
+        case SM::SFX_BG3:
+        case SM::SFX_TARGET:
+        case SM::SFX_STAR:
+        case SM::SFX_SEVEN:
+        case SM::SFX_BAR:
+        case SM::SFX_JOKER: return true;
+        default: return false;
+    }
+}
+
+// Every clip, made at the first question about it (on the thread that asks) unless already
+// made. Each is made by a function of its own from its own seeds and shares nothing with the
+// others, so they come out the same whichever thread makes them, in whatever order.
+const std::vector<Later>& Bank() {
+    static const std::vector<Later> bank = [] {
+        std::vector<Later> out;
+        for (int i = 0; i < SM::SFX_DEFAULT_COUNT; ++i)
+            out.push_back(std::async(std::launch::deferred, [i]() -> std::shared_ptr<const AudioClip> {
+                              return Recipe(i, std::string(NAMES[static_cast<std::size_t>(i)]));
+                          }).share());
         return out;
     }();
-    return clips;
+    return bank;
+}
+
+// Makes the clips the predicate takes, side by side on up to four threads, this one included.
+template <class Take>
+void MakeSideBySide(Take take) {
+    std::vector<int> todo;
+    for (int i = 0; i < SM::SFX_DEFAULT_COUNT; ++i)
+        if (take(i)) todo.push_back(i);
+    std::atomic<std::size_t> next{0};
+    auto work = [&todo, &next] {
+        for (std::size_t k; (k = next.fetch_add(1)) < todo.size();) {
+            const Later mine = Bank()[static_cast<std::size_t>(todo[k])];
+            mine.wait();
+        }
+    };
+    std::vector<std::thread> helpers;
+#ifndef __EMSCRIPTEN__  // the browser build has no threads
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    for (unsigned t = 1; t < std::min(cores, 4U); ++t) helpers.emplace_back(work);
+#endif
+    work();
+    for (std::thread& t : helpers) t.join();
 }
 
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -700,15 +748,34 @@ bool SoundBank::IsLoop(int index) {
 }
 
 void SoundBank::Prefetch() {
-    // The clips are plain data made by one function; nothing else runs on that thread, and
-    // the first Make waits for it through the thread-safe start of Made's table.
-    static std::future<void> made = std::async(std::launch::async, [] { Made(); });
+#ifndef __EMSCRIPTEN__
+    // Made meanwhile on a thread of its own, what is made later is there when it is first
+    // played. The bank is made first, so that it outlives the thread: at the end of the
+    // process the thread is waited for, then the bank goes.
+    Bank();
+    static const std::future<void> later = std::async(std::launch::async, [] {
+        for (int i = 0; i < SM::SFX_DEFAULT_COUNT; ++i)
+            if (IsLater(i)) Bank()[static_cast<std::size_t>(i)].wait();
+    });
+#endif
 }
 
 std::vector<std::shared_ptr<const AudioClip>> SoundBank::Make() {
+    // The effects are played from the first spin on: made now, side by side. The music and
+    // the fanfares come as clips that wait for their making at the first question about them.
+    MakeSideBySide([](int i) { return !IsLater(i); });
     std::vector<std::shared_ptr<const AudioClip>> clips;
-    for (const auto& made : Made())
-        clips.push_back(std::make_shared<AudioClip>(made->Name(), made->Samples(), made->Rate(), made->Channels()));
+    for (int i = 0; i < SM::SFX_DEFAULT_COUNT; ++i) {
+        const Later& later = Bank()[static_cast<std::size_t>(i)];
+        if (IsLater(i)) {
+            clips.push_back(std::make_shared<AudioClip>(std::string(NAMES[static_cast<std::size_t>(i)]), later));
+            continue;
+        }
+        const auto& made = later.get();
+        clips.push_back(made == nullptr ? nullptr
+                                        : std::make_shared<AudioClip>(made->Name(), made->Samples(), made->Rate(),
+                                                                      made->Channels()));
+    }
     return clips;
 }
 

@@ -16,12 +16,14 @@ public:
     static std::string_view ClipName(int index);
     // The sounds that are played as loops and are made to join seamlessly.
     static bool IsLoop(int index);
-    // Every clip, in index order. The sounds are synthesised once per process (that takes a
-    // moment); each call hands out clips of their own, as an audio back end keeps its copy
-    // of a clip's data on the clip.
+    // Every clip, in index order. The sounds are synthesised once per process: the effects
+    // at the first call, side by side; the music and the celebrations' fanfares, the longest
+    // to make and not played before the cabinet has run a while, at the first question about
+    // them unless Prefetch has made them by then. Each call hands out clips of their own, as an audio back
+    // end keeps its copy of a clip's data on the clip.
     static std::vector<std::shared_ptr<const AudioClip>> Make();
-    // Starts the synthesis on a thread of its own, so that the loading screen's first second
-    // covers it; Make then only waits for what is not done yet. Once per process.
+    // Starts making the music and the fanfares on a thread of its own, for a game that will
+    // be heard: the cabinet's first seconds cover it. Once per process.
     static void Prefetch();
     // A clip as a 16-bit PCM WAV file, to listen to the sounds or look at them elsewhere.
     static std::vector<std::uint8_t> ToWav(const AudioClip& clip);

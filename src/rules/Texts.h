@@ -27,6 +27,8 @@ enum class TXT : int {
     CODE_TITLE, CODE_ASK, CODE_OPEN, CODE_WRONG,
     // What a refused press says on the cabinet.
     HINT_INSERT, HINT_MENU_WAIT, HINT_BUTTON_WAIT, HINT_BET, HINT_CLEAR, HINT_CLEARED,
+    // Why the machine does not play, on its plate.
+    STOP_RECORDS, STOP_SAVING, STOP_TABLES,
     // The money strip.
     STRIP_CREDIT, STRIP_GIFT, STRIP_BET,
     // Symbols and lines, for hands.

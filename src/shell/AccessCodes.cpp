@@ -1,11 +1,16 @@
 #include "shell/AccessCodes.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
 #include <nlohmann/json.hpp>
 
 #include <exception>
 
 #include "platform/Files.h"
 #include "platform/DamagedFile.h"
+#include "platform/Sha256.h"
 #include "shell/Main.h"
 
 namespace coral {
@@ -93,7 +98,9 @@ AccessCodes::Codes AccessCodes::Parse(std::string_view text, std::string* note) 
     };
     if (auto it = doc.find(MENU_CODE); it != doc.end()) {
         const std::string_view code = it->is_string() ? Trimmed(it->get_ref<const std::string&>()) : std::string_view{};
-        if (it->is_string() && UsableCode(code)) {
+        if (it->is_string() && IsHashedCode(code)) {
+            codes.strMenuCode = std::string(code);
+        } else if (it->is_string() && UsableCode(code)) {
             codes.strMenuCode = std::string(code);
         } else {
             say(std::string(MENU_CODE) + " must be a string of up to " + std::to_string(MENU_CODE_MAX) +
@@ -139,6 +146,16 @@ AccessCodes::Codes AccessCodes::Load(DataFolder& folder, bool* blocked) {
             std::string note;
             Codes codes = Parse(*text, &note);
             if (!note.empty()) Main::Log(std::string(SETTINGS_FILE) + " : " + note);
+            if (!codes.strMenuCode.empty() && !IsHashedCode(codes.strMenuCode)) {
+                // The code as the operator wrote it: from now on only its salted hash is kept.
+                codes.strMenuCode = HashedCode(codes.strMenuCode);
+                try {
+                    folder.WriteText(SETTINGS_FILE, ToJson(codes));
+                    Main::Log(std::string(SETTINGS_FILE) + " : the menu code is kept as a salted hash from now on");
+                } catch (const FileError& e) {
+                    Main::Log(std::string(SETTINGS_FILE) + " : " + e.what());
+                }
+            }
             return codes;
         } catch (const AccessCodesError& e) {
             why = e.what();
@@ -168,14 +185,44 @@ Lang AccessCodes::ReadLanguage(DataFolder& folder) {
     return Defaults().eLang;
 }
 
+std::string AccessCodes::HashedCode(std::string_view code, std::string salt) {
+    if (salt.empty()) {
+        std::random_device device;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%08x%08x", device(), device());
+        salt = hex;
+    }
+    return "sha256:" + salt + ":" + Sha256Hex(salt + std::string(code));
+}
+
+bool AccessCodes::IsHashedCode(std::string_view stored) {
+    auto hex = [](std::string_view s, std::size_t n) {
+        return s.size() == n && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    };
+    if (!stored.starts_with("sha256:")) return false;
+    stored.remove_prefix(7);
+    const std::size_t colon = stored.find(':');
+    return colon != std::string_view::npos && hex(stored.substr(0, colon), 16) && hex(stored.substr(colon + 1), 64);
+}
+
 bool AccessCodes::IsMenuCode(std::string_view typed) const {
     const std::string_view t = Trimmed(typed);
-    const std::string& code = m_Codes.strMenuCode;
+    const std::string& stored = m_Codes.strMenuCode;
+    if (stored.empty()) return false;
+    // A hashed code is compared by hashing what was typed with its salt; a plain one (a file we
+    // could not write back) as it is.
+    std::string code = stored;
+    std::string tried(t);
+    if (IsHashedCode(stored)) {
+        const std::string salt = stored.substr(7, 16);
+        tried = HashedCode(t, salt);
+    }
     // Every character is looked at, so how long the check takes tells nothing of the code.
-    unsigned diff = t.size() == code.size() ? 0U : 1U;
+    unsigned diff = tried.size() == code.size() ? 0U : 1U;
     for (std::size_t i = 0; i < code.size(); ++i)
-        diff |= static_cast<unsigned>(static_cast<unsigned char>(code[i]) ^ static_cast<unsigned char>(i < t.size() ? t[i] : '\0'));
-    return diff == 0U && !code.empty();
+        diff |= static_cast<unsigned>(static_cast<unsigned char>(code[i]) ^
+                                      static_cast<unsigned char>(i < tried.size() ? tried[i] : '\0'));
+    return diff == 0U;
 }
 
 void AccessCodes::SetLanguage(Lang lang) {

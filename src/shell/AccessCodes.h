@@ -31,7 +31,10 @@ public:
     struct Codes {
         std::string strLogKeys;       // five lower-case letters, two distinct ones
         std::string strTableLetters;  // current table, next table, show tables: three distinct lower-case letters
-        std::string strMenuCode;      // empty: the menu opens at a press, as it always has
+        // Empty: the menu opens at a press, as it always has. Kept as "sha256:SALT:HASH" (the hash
+        // of the salt and the code); a code the operator wrote in plain text is hashed so at the
+        // next start and written back, so the file never keeps it readable for long.
+        std::string strMenuCode;
         Lang eLang = Lang::KO;
         friend bool operator==(const Codes&, const Codes&) = default;
     };
@@ -49,6 +52,9 @@ public:
     // and any trouble reads as Korean (the game scene reports it).
     static Lang ReadLanguage(DataFolder& folder);
     static constexpr std::size_t MENU_CODE_MAX = 12;  // what the field takes
+    // The stored form of a code, with the salt given (hex) or a fresh one.
+    static std::string HashedCode(std::string_view code, std::string salt = {});
+    static bool IsHashedCode(std::string_view stored);
 
     AccessCodes() : Component(Pass::None) {}
     explicit AccessCodes(Codes codes) : Component(Pass::None), m_Codes(std::move(codes)), m_bLoaded(true) {}

@@ -37,7 +37,8 @@ void BuildMainScene(Scene& scene, SceneLoadSteps& steps) {
 }
 
 void RegisterGameScenes(Engine& engine) {
-    SoundBank::Prefetch();
+    // A silent game makes its music only if something asks how long a track lasts.
+    if (engine.GetBackend().Audio() != nullptr) SoundBank::Prefetch();
     engine.RegisterScene("Loading", BuildLoadingScene);
     engine.RegisterScene("Main", BuildMainScene);
 }

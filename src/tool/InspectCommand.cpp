@@ -1,5 +1,6 @@
 // coral-prob inspect: the tables of a prob.sci, field by field, and what is wrong with it.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -7,11 +8,13 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <thread>
 
 #include "prob/LittleEndianReader.h"
 #include "prob/ProbFileError.h"
 #include "prob/ProbManage.h"
 #include "tool/ProbTool.h"
+#include "tool/Simulator.h"
 #include "tool/TableJson.h"
 #include "tool/ToolError.h"
 
@@ -22,8 +25,14 @@ namespace {
 struct Inspection {
     std::optional<std::int32_t> count;  // as declared in the file; none when the file ends before it
     std::vector<ProbManage::ProbInfo> tables;  // the complete ones
+    std::vector<std::vector<BetReturn>> returns;  // per table, every bet in game time
     std::string error;
 };
+
+// Spins per bet of the game-time returns, and their seed: enough for an interval of a few
+// tenths of a percent on the shipped tables in a few seconds.
+constexpr std::int64_t GAME_SPINS = 2'000'000;
+constexpr std::uint64_t GAME_SEED = 1;
 
 Inspection Inspect(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -70,6 +79,18 @@ void PrintText(const Inspection& r, std::ostream& out) {
         for (auto& [key, value] : j.items()) {
             if (!value.is_array()) out << "  " << key << " = " << value.dump() << "\n";
         }
+        if (i < r.returns.size() && !r.returns[i].empty()) {
+            char line[200];
+            std::snprintf(line, sizeof line, "  return: the schedule's target %d per entry; in game time, %lld spins a bet (seed %llu):\n",
+                          r.tables[i].m_nForceProb, static_cast<long long>(r.returns[i].front().spins),
+                          static_cast<unsigned long long>(GAME_SEED));
+            out << line;
+            for (const BetReturn& b : r.returns[i]) {
+                std::snprintf(line, sizeof line, "    bet %3d  %7.3f%%  (95%% interval %.3f%% .. %.3f%%)  %5.0f spins an hour\n", b.bet,
+                              100 * b.rtp, 100 * b.ciLow, 100 * b.ciHigh, b.spinsPerHour);
+                out << line;
+            }
+        }
         PrintGrid(out, "m_nSetting (weights of 1..5 hits, wins)", r.tables[i].m_nSetting);
         PrintGrid(out, "m_nLowSetting (middle four, middle three, top/bottom four, top/bottom three)",
                   r.tables[i].m_nLowSetting);
@@ -84,15 +105,28 @@ void AddInspectCommand(CLI::App& app, ToolStreams io) {
     auto* cmd = app.add_subcommand("inspect", "Show the tables of a prob.sci file, field by field");
     auto file = std::make_shared<std::string>();
     auto json = std::make_shared<bool>(false);
+    auto spins = std::make_shared<std::int64_t>(GAME_SPINS);
     cmd->add_option("FILE", *file, "The table file")->required();
     cmd->add_flag("--json", *json, "Print JSON instead of text");
-    cmd->callback([io, file, json] {
+    cmd->add_option("--game-spins", *spins, "Spins per bet of each table's return in game time (0: none)")
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{1} << 36));
+    cmd->callback([io, file, json, spins] {
         Inspection r = Inspect(*file);
+        if (*spins > 0) {
+            const int threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+            for (const auto& t : r.tables) r.returns.push_back(EveryBetInGameTime(t, *spins, GAME_SEED, threads));
+        }
         if (*json) {
             nlohmann::ordered_json j;
             j["count"] = r.count ? nlohmann::ordered_json(*r.count) : nlohmann::ordered_json(nullptr);
             j["tables"] = nlohmann::ordered_json::array();
-            for (const auto& t : r.tables) j["tables"].push_back(TableToJson(t));
+            for (std::size_t i = 0; i < r.tables.size(); ++i) {
+                auto t = TableToJson(r.tables[i]);
+                if (i < r.returns.size()) {
+                    t["game_time_return"] = {{"target_per_entry", r.tables[i].m_nForceProb}, {"seed", GAME_SEED}, {"bets", BetReturnsToJson(r.returns[i])}};
+                }
+                j["tables"].push_back(t);
+            }
             j["error"] = r.error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.error);
             io.out << j.dump() << "\n";
         } else {

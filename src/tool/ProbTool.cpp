@@ -20,6 +20,7 @@ int RunProbTool(const std::vector<std::string>& args, std::ostream& out, std::os
     AddValidateCommand(app, io);
     AddDiffCommand(app, io);
     AddSimulateCommand(app, io);
+    AddTuneCommand(app, io);
     AddComposeCommand(app, io);
 
     // The log panel has no reader here, and the schedule walks are long.

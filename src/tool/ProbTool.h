@@ -28,6 +28,7 @@ void AddBuildCommand(CLI::App& app, ToolStreams io);
 void AddValidateCommand(CLI::App& app, ToolStreams io);
 void AddDiffCommand(CLI::App& app, ToolStreams io);
 void AddSimulateCommand(CLI::App& app, ToolStreams io);
+void AddTuneCommand(CLI::App& app, ToolStreams io);
 void AddComposeCommand(CLI::App& app, ToolStreams io);
 
 }  // namespace coral

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <future>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "tool/SpinClock.h"
 #include "tool/SvgPlot.h"
 #include "tool/TableCheck.h"
+#include "tool/TableJson.h"
 #include "tool/TableSource.h"
 #include "tool/ToolError.h"
 
@@ -39,7 +41,10 @@ struct SimulateOptions {
     double fps = SpinClock::FPS;
     std::string plot;
     bool json = false;
+    std::int64_t everyBetSpins = -1;  // -1: as many as the run, at most EVERY_BET_SPINS; 0: none
 };
+
+constexpr std::int64_t EVERY_BET_SPINS = 10'000'000;
 
 // Upper edges of the win buckets in bet multiples; each bucket is [previous edge, edge).
 constexpr double kEdges[] = {1, 2, 5, 10, 20, 50, 100, 200, 500};
@@ -194,6 +199,48 @@ Report Analyse(const SimulateStats& st, int bet) {
         r.warnings.push_back(w);
     }
     return r;
+}
+
+}  // namespace
+
+std::vector<BetReturn> EveryBetInGameTime(const ProbManage::ProbInfo& table, std::int64_t spins, std::uint64_t seed,
+                                          int threads) {
+    // The four bets side by side, the threads shared out among them: a short run has too few
+    // streams to keep every thread busy on one bet. Threads do not change a result.
+    const int each = std::max(1, threads / static_cast<int>(std::size(BETS)));
+    std::vector<std::future<BetReturn>> runs;
+    for (const int bet : BETS) {
+        runs.push_back(std::async(std::launch::async, [&table, spins, seed, each, bet] {
+            SimulateConfig config;
+            config.table = table;
+            config.bet = bet;
+            config.spins = spins;
+            config.seed = seed;
+            config.threads = each;
+            config.gameTime = true;
+            const SimulateStats st = Simulator(config).Run(nullptr);
+            const Report r = Analyse(st, bet);
+            return BetReturn{bet, st.spins, r.rtp, r.ciLow, r.ciHigh, r.spinsPerHour, r.hitRate};
+        }));
+    }
+    std::vector<BetReturn> out;
+    for (auto& run : runs) out.push_back(run.get());
+    return out;
+}
+
+namespace {
+
+void PrintEveryBet(std::ostream& out, const std::vector<BetReturn>& bets, int target, int shown) {
+    char line[200];
+    std::snprintf(line, sizeof line, "\nevery bet in game time (%lld spins each; the schedule's target is %d per entry)\n",
+                  static_cast<long long>(bets.empty() ? 0 : bets.front().spins), target);
+    out << line;
+    for (const BetReturn& b : bets) {
+        std::snprintf(line, sizeof line, "  bet %3d  %8.4f%%   95%% interval %.4f%% .. %.4f%%   %5.0f spins an hour%s%s\n", b.bet,
+                      100 * b.rtp, 100 * b.ciLow, 100 * b.ciHigh, b.spinsPerHour, b.ciHigh >= 1.0 ? "   may pay more than it takes" : "",
+                      b.bet == shown ? "   (this run)" : "");
+        out << line;
+    }
 }
 
 std::string Command(const SimulateOptions& o) {
@@ -399,6 +446,11 @@ void Simulate(SimulateOptions o, ToolStreams io) {
 
     const Report r = Analyse(st, o.bet);
     const std::string checksum = TableSource::TableChecksum(table);
+    // What the other bets return in game time: the schedule is spent by play time, so each
+    // bet returns what its spins' lengths make of the same schedule.
+    const std::int64_t everySpins = o.everyBetSpins < 0 ? std::min(o.spins, EVERY_BET_SPINS) : o.everyBetSpins;
+    std::vector<BetReturn> every;
+    if (everySpins > 0) every = EveryBetInGameTime(table, everySpins, o.seed, o.threads);
     if (!o.plot.empty()) {
         std::vector<PlotBar> bars;
         bars.push_back({"0", static_cast<double>(st.histogram[0])});
@@ -409,10 +461,14 @@ void Simulate(SimulateOptions o, ToolStreams io) {
                                                                            std::to_string(st.spins) + " spins",
                                                                  "win of the spin in bets (spins, logarithmic)")}));
     }
-    if (o.json)
-        io.out << ToJson(o, st, r, checksum, seconds).dump() << "\n";
-    else
+    if (o.json) {
+        Json j = ToJson(o, st, r, checksum, seconds);
+        if (!every.empty()) j["every_bet_game_time"] = BetReturnsToJson(every);
+        io.out << j.dump() << "\n";
+    } else {
         PrintText(io.out, o, st, r, checksum, seconds);
+        if (!every.empty()) PrintEveryBet(io.out, every, table.m_nForceProb, o.game ? o.bet : 0);
+    }
 }
 
 }  // namespace
@@ -434,6 +490,10 @@ void AddSimulateCommand(CLI::App& app, ToolStreams io) {
     cmd->add_option("--fps", o->fps, "Frame rate of the game time (with --game)")->check(CLI::Range(1.0, 1000.0));
     cmd->add_option("--plot", o->plot, "Also draw the first schedule and the win distribution into this SVG file");
     cmd->add_flag("--json", o->json, "Print JSON instead of text");
+    cmd->add_option("--every-bet-spins", o->everyBetSpins,
+                    "Spins of each bet's game-time run shown beside the result (default: as many as --spins, at most "
+                    "10000000; 0: none)")
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{1} << 40));
     cmd->callback([o, io, seed] {
         SimulateOptions run = *o;
         run.seedGiven = seed->count() > 0;

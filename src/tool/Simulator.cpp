@@ -139,7 +139,6 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     ReelCompose::Prepare();
     SimulatedHost host;
     ReelCompose compose(engine, host, layoutRandom);
-    LineEval lines;
     SpinClock clock(m_Config.fps > 0 ? m_Config.fps : SpinClock::FPS);
     const bool gameTime = m_Config.gameTime;
     std::int64_t gameFrames = 0;  // frames of the spins played so far, in game time
@@ -429,20 +428,10 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             ProbManage::Allot shown = r;
             compose.m_bMissile = false;
             compose.Compose(shown);
-            const int final = lines.CalcPoint(compose.m_nReelResult, half);
-            if (lines.m_nBigBingoReel >= Define::REEL_JOKER && lines.m_nBigBingoReel <= Define::REEL_TARGET &&
-                lines.m_nBingoCount == 4)
-                shape.celebration = lines.m_nBigBingoReel;
-            shape.points = final;
-            shape.submarine = compose.m_nChangeEventIndex[1] != -1;
-            std::int64_t first = 0;
-            if (compose.m_nChangeEventIndex[0] != -1) {
-                shape.firstStop = lines.CalcPoint(compose.m_nPlayReel, half);
-                if (lines.m_nBigBingoReel >= Define::REEL_JOKER && lines.m_nBigBingoReel <= Define::REEL_TARGET &&
-                    lines.m_nBingoCount == 4)
-                    shape.firstStopCelebration = lines.m_nBigBingoReel;
-                first = shape.firstStop;
-            }
+            shape = SpinShape::Of(compose.m_nReelResult, compose.m_nPlayReel, compose.m_nChangeEventIndex[0],
+                                  compose.m_nChangeEventIndex[1], half);
+            const int final = shape.points;
+            const std::int64_t first = shape.firstStop >= 0 ? shape.firstStop : 0;
             paid = final + first;
             if (shape.firstStop >= 0) ++st.thunderRespins;
             if (shape.submarine) ++st.submarineRespins;

@@ -107,4 +107,18 @@ private:
     SimulateConfig m_Config;
 };
 
+// What one bet returns when every spin lasts what the game takes over it: the figure an
+// operator earns by, beside the schedule's target per entry.
+struct BetReturn {
+    int bet = 0;
+    std::int64_t spins = 0;
+    double rtp = 0, ciLow = 0, ciHigh = 0;  // per unit staked, and its 95% interval
+    double spinsPerHour = 0;
+    double hitRate = 0;
+};
+inline constexpr int BETS[] = {50, 100, 200, 300};
+// Every bet in game time, `spins` spins each from `seed`.
+std::vector<BetReturn> EveryBetInGameTime(const ProbManage::ProbInfo& table, std::int64_t spins, std::uint64_t seed,
+                                          int threads);
+
 }  // namespace coral

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/Timer.h"
+#include "preview/MoveAni.h"
 #include "preview/Submarine.h"
-#include "reels/ReelLine.h"
 #include "reels/ReelManage.h"
+#include "reels/ReelMotion.h"
+#include "reels/SpinWaits.h"
 #include "reward/RewardManage.h"
 #include "rules/Define.h"
 
@@ -15,85 +18,21 @@ namespace {
 
 using State = ReelManage::STATE;
 
-int Wrap18(int p) {
-    const int w = p % Define::REEL_LINE_COUNT;
-    return w < 0 ? w + Define::REEL_LINE_COUNT : w;
-}
-
-// One reel's motion as ReelLine moves it: only what decides when it lands. Where it lands
-// does not matter: the landing counts its steps from the position it is told.
-struct Reel {
-    using RS = ReelLine::REEL_STATE;
-    float y = 0.0F;
-    float speed = 0.0F;
-    float playTime = 0.0F;
-    int index = 0;
-    int result = 0;
-    int beginSeq = 0;
-    RS state = RS::IDLE;
-    bool play = false;
-
-    void Begin(int last) {
-        play = true;
-        speed = ReelLine::START_SPEED;
-        playTime = 0.0F;
-        state = RS::START;
-        beginSeq = 4 - last;
-    }
-
-    void Update(float dt) {
-        if (!play) return;
-        constexpr float height = static_cast<float>(Define::REEL_HEIGHT);
-        y -= dt * speed;
-        if (y < -height) {
-            y += height;
-            y = std::max(y, -height);
-            index = Wrap18(index - 1);
-            if (state == RS::WAIT_STOP && Wrap18(index - 5) == result) {
-                state = RS::STOPING;
-                speed = ReelLine::STOP_SPEED;
-            }
-            if (state == RS::STOPING && index == result && speed <= ReelLine::LAND_SPEED) {
-                y = 0.0F;
-                play = false;
-            }
-        }
-        switch (state) {
-            case RS::STOPING: speed = std::max(ReelLine::MIN_SPEED, speed - ReelLine::DECEL * dt); break;
-            case RS::MAX_SPEED:
-                playTime += dt;
-                if (playTime >= 1.3F - 0.2F * static_cast<float>(4 - beginSeq)) {
-                    index = Wrap18(result + 5);
-                    state = RS::WAIT_STOP;
-                }
-                break;
-            case RS::START:
-                speed += ReelLine::ACCEL * dt;
-                if (speed >= 2200.0F) {  // ReelLine's full speed
-                    speed = 2200.0F;
-                    state = RS::MAX_SPEED;
-                }
-                break;
-            default: break;
-        }
-    }
-};
-
 // The missile bonus as Submarine plays it, up to the moment it lets the reel go.
 struct Missiles {
     static constexpr int COUNT = Submarine::MISSILE_COUNT;
     bool play = false;
     int seq = 0;
-    float time = 0.0F;
+    double time = 0.0;
     int launched = 0;
-    std::array<float, COUNT> flight{};  // MoveAni's share of the path flown
+    std::array<MoveAni, COUNT> flight{};
     std::array<bool, COUNT> exploded{};
-    std::array<float, COUNT> blast{};
+    std::array<double, COUNT> blast{};
 
     void Begin() {
         play = true;
         seq = 0;
-        time = 0.0F;
+        time = 0.0;
         launched = 0;
         exploded = {};
     }
@@ -103,39 +42,39 @@ struct Missiles {
         if (!play) return;
         switch (seq) {
             case 0:
-                time += 0.3F * dt;
-                if (time >= 1.0F) {
-                    time = 0.0F;
+                time += 0.3 * dt;
+                if (TimePassed(time, 1.0)) {
+                    time = 0.0;
                     seq = 1;
                 }
                 break;
             case 1:
                 time += dt;
-                if (time >= 0.5F) {
-                    time = 0.0F;
+                if (TimePassed(time, 0.5)) {
+                    time = 0.0;
                     seq = 2;
                 }
                 break;
             case 2:
-                Volley(dt, 0.5F, 0.9F);
-                if (launched == COUNT && flight[COUNT - 1] >= 1.0F) {
+                Volley(dt, 0.5, 0.9F);
+                if (launched == COUNT && flight[COUNT - 1].IsOver()) {
                     launched = 0;
-                    time = 0.0F;
+                    time = 0.0;
                     seq = 3;
                 }
                 break;
             case 3: {
-                Volley(dt, 0.3F, 0.8F);
+                Volley(dt, 0.3, 0.8F);
                 for (int k = 0; k < launched; ++k) {
                     const auto i = static_cast<std::size_t>(k);
-                    if (flight[i] >= 1.0F && !exploded[i]) {
+                    if (flight[i].IsOver() && !exploded[i]) {
                         exploded[i] = true;
-                        blast[i] = 0.0F;
+                        blast[i] = 0.0;
                     } else if (exploded[i]) {
                         blast[i] += dt;
                     }
-                    if (exploded[i] && blast[i] >= Submarine::BOMB_FALLBACK_LENGTH && k == COUNT - 1) {
-                        time = 0.0F;
+                    if (exploded[i] && TimePassed(blast[i], Submarine::BOMB_FALLBACK_LENGTH) && k == COUNT - 1) {
+                        time = 0.0;
                         seq = 4;
                         return;
                     }
@@ -148,20 +87,37 @@ struct Missiles {
 
 private:
     // A launch every `every` seconds, one a frame at most; each flies at `pace` of its path a second.
-    void Volley(float dt, float every, float pace) {
+    void Volley(float dt, double every, float pace) {
         time += dt;
-        if (time >= every && launched < COUNT) {
-            flight[static_cast<std::size_t>(launched++)] = 0.0F;
+        if (TimePassed(time, every) && launched < COUNT) {
+            flight[static_cast<std::size_t>(launched++)].Init({}, {}, pace);
             time -= every;
         }
-        for (int k = 0; k < launched; ++k) {
-            float& f = flight[static_cast<std::size_t>(k)];
-            if (f < 1.0F) f += pace * dt;
-        }
+        for (int k = 0; k < launched; ++k) flight[static_cast<std::size_t>(k)].Update(dt);
     }
 };
 
 }  // namespace
+
+SpinShape SpinShape::Of(const Layout& final, const Layout& first, int thunder, int submarine, bool half) {
+    LineEval lines;
+    // Four of a kind of a big symbol on a paying line plays that symbol's celebration.
+    auto celebration = [&lines] {
+        return lines.m_nBigBingoReel >= Define::REEL_JOKER && lines.m_nBigBingoReel <= Define::REEL_TARGET &&
+                       lines.m_nBingoCount == 4
+                   ? lines.m_nBigBingoReel
+                   : -1;
+    };
+    SpinShape shape;
+    shape.points = lines.CalcPoint(final, half);
+    shape.celebration = celebration();
+    shape.submarine = submarine != -1;
+    if (thunder != -1) {
+        shape.firstStop = lines.CalcPoint(first, half);
+        shape.firstStopCelebration = celebration();
+    }
+    return shape;
+}
 
 SpinClock::SpinClock(double fps) : m_fFps(fps), m_fDt(static_cast<float>(1.0 / fps)) {}
 
@@ -177,6 +133,14 @@ float SpinClock::CelebrationSeconds(int symbol) {
 }
 
 std::int64_t SpinClock::Frames(const SpinShape& shape) {
+    constexpr int kPlainSteps = 1024;  // pays up to 51150 points
+    if (shape.firstStop < 0 && !shape.submarine && shape.celebration < 0 && shape.points >= 0 && shape.points % 50 == 0 &&
+        shape.points / 50 < kPlainSteps) {
+        if (m_vecPlain.empty()) m_vecPlain.assign(kPlainSteps, -1);
+        std::int64_t& frames = m_vecPlain[static_cast<std::size_t>(shape.points / 50)];
+        if (frames < 0) frames = Play(shape);
+        return frames;
+    }
     const auto key = shape.Key();
     auto it = m_Known.find(key);
     if (it != m_Known.end()) return it->second;
@@ -189,13 +153,13 @@ std::int64_t SpinClock::Frames(const SpinShape& shape) {
 // celebration and the missiles, then the delayed calls, then the animations.
 std::int64_t SpinClock::Play(const SpinShape& shape) const {
     const float dt = m_fDt;
-    std::array<Reel, Define::REEL_COUNT> reels{};
+    std::array<ReelMotion, Define::REEL_COUNT> reels{};
     Missiles missiles;
     State state = State::START;
-    float fState = 0.0F;
+    double fState = 0.0;
     int seq = 0;
-    float beginTimer = ReelManage::BEGIN_FIRST;
-    std::array<int, 4> order = {0, 3, 1, 2};
+    double beginTimer = SpinWaits::BEGIN_FIRST;
+    const auto& order = SpinWaits::BEGIN_ORDER;
     std::size_t started = 0;
     int resultPoint = shape.firstStop >= 0 ? shape.firstStop : shape.points;
     int celebration = shape.firstStop >= 0 ? shape.firstStopCelebration : shape.celebration;
@@ -203,10 +167,11 @@ std::int64_t SpinClock::Play(const SpinShape& shape) const {
     bool submarinePending = shape.submarine;
     int money = 0;
     bool big = false;
-    float celebrationLeft = 0.0F;
+    double celebrationPlayed = 0.0;
+    float celebrationLength = 0.0F;
     bool celebrating = false;
     bool thunderShown = false;
-    float thunderTime = 0.0F;
+    double thunderTime = 0.0;
     bool submarineBegun = false;
     // A delayed call: the frame it was made in and the scene time then.
     std::int64_t invokeFrame = -1;
@@ -218,7 +183,7 @@ std::int64_t SpinClock::Play(const SpinShape& shape) const {
     auto setState = [&](State s) {
         state = s;
         seq = 0;
-        fState = 0.0F;
+        fState = 0.0;
     };
     // EnterState, as far as it moves time; it may pass on at once, as the controller's does.
     auto enter = [&](State s, std::int64_t frame, auto& self) -> void {
@@ -260,46 +225,48 @@ std::int64_t SpinClock::Play(const SpinShape& shape) const {
         switch (state) {
             case State::START:
                 beginTimer += dt;
-                if (beginTimer >= ReelManage::BEGIN_STEP && started < order.size()) {
-                    reels[static_cast<std::size_t>(order[started])].Begin(static_cast<int>(order.size() - started));
+                if (TimePassed(beginTimer, SpinWaits::BEGIN_STEP) && started < order.size()) {
+                    reels[static_cast<std::size_t>(order[started])].BeginMotion(0, static_cast<int>(order.size() - started));
                     ++started;
-                    beginTimer -= ReelManage::BEGIN_STEP;
+                    beginTimer -= SpinWaits::BEGIN_STEP;
                 }
                 if (started == order.size()) setState(State::ROLLING);
                 break;
             case State::ROLLING:
-                if (std::none_of(reels.begin(), reels.end(), [](const Reel& r) { return r.play; })) enter(State::STOP, frame, enter);
+                if (std::none_of(reels.begin(), reels.end(), [](const ReelMotion& r) { return r.m_bPlay; }))
+                    enter(State::STOP, frame, enter);
                 break;
             case State::REWARD:
                 if (seq == 0) {
-                    if (fState >= 1.0F) {
+                    if (TimePassed(fState, SpinWaits::HIGHLIGHT)) {
                         seq = 1;
                         if (big) {
                             celebrating = true;
-                            celebrationLeft = CelebrationSeconds(celebration);
+                            celebrationPlayed = 0.0;
+                            celebrationLength = CelebrationSeconds(celebration);
                         }
                     }
-                } else if (big ? !celebrating : fState >= (money >= 5000 ? 6.0F : 2.0F)) {
+                } else if (big ? !celebrating : TimePassed(fState, SpinWaits::WinHold(money))) {
                     setState(State::CALC);
                 }
                 break;
             case State::CALC:
-                if (fState >= ReelManage::CALC_STEP_TIME && resultPoint > 0) {
-                    resultPoint -= std::min(resultPoint < 10001 ? 100 : 200, resultPoint);
-                    fState = 0.0F;
+                if (TimePassed(fState, SpinWaits::CALC_STEP_TIME) && resultPoint > 0) {
+                    resultPoint -= SpinWaits::CountStep(resultPoint);
+                    fState = 0.0;
                 }
                 if (resultPoint <= 0) enter(thunderPending ? State::THUNDER : State::END, frame, enter);
                 break;
             case State::THUNDER:
                 if (seq == 0) {
-                    if (thunderShown && thunderTime / ReelManage::THUNDER_LENGTH >= 0.3F) seq = 1;
+                    if (thunderShown && TimePassed(thunderTime, 0.3 * SpinWaits::THUNDER_LENGTH)) seq = 1;
                 } else if (seq == 1) {
-                    if (thunderShown && thunderTime / ReelManage::THUNDER_LENGTH >= 1.0F) {
+                    if (thunderShown && TimePassed(thunderTime, 1.0 * SpinWaits::THUNDER_LENGTH)) {
                         thunderShown = false;
-                        reels[respun].Begin(0);
+                        reels[respun].BeginMotion(0, 0);
                         seq = 2;
                     }
-                } else if (!reels[respun].play) {
+                } else if (!reels[respun].m_bPlay) {
                     thunderPending = false;
                     resultPoint = shape.points;
                     celebration = shape.celebration;
@@ -309,10 +276,10 @@ std::int64_t SpinClock::Play(const SpinShape& shape) const {
             case State::SUBMARINE:
                 if (seq == 0) {
                     if (submarineBegun && missiles.EnableReel()) {
-                        reels[respun].Begin(0);
+                        reels[respun].BeginMotion(0, 0);
                         seq = 1;
                     }
-                } else if (!reels[respun].play) {
+                } else if (!reels[respun].m_bPlay) {
                     submarinePending = false;
                     resultPoint = shape.points;
                     celebration = shape.celebration;
@@ -320,29 +287,26 @@ std::int64_t SpinClock::Play(const SpinShape& shape) const {
                 }
                 break;
             case State::END:
-                if (fState >= ReelManage::END_WAIT) return frame + 1;
+                if (TimePassed(fState, SpinWaits::END_WAIT)) return frame + 1;
                 break;
             default: break;
         }
-        for (Reel& r : reels) r.Update(dt);
+        for (ReelMotion& r : reels)
+            if (r.m_bPlay) r.Move(dt);
         if (celebrating) {
-            celebrationLeft -= dt;
-            if (celebrationLeft <= 0.0F) celebrating = false;
+            celebrationPlayed += dt;
+            if (TimePassed(celebrationPlayed, celebrationLength)) celebrating = false;
         }
         missiles.Update(dt);
-        // Scene::IsOver: never in the frame that asked, and a wait that ends on a frame
-        // boundary ends in that frame.
-        if (invokeFrame >= 0 && frame > invokeFrame) {
-            const double wanted = ReelManage::EVENT_DELAY;
-            if (sceneTime - invokeFrom >= wanted - (wanted * 1e-6 + 1e-9)) {
-                invokeFrame = -1;
-                if (invokeThunder) {
-                    thunderShown = true;
-                    thunderTime = 0.0F;
-                } else {
-                    submarineBegun = true;
-                    missiles.Begin();
-                }
+        // Scene::IsOver: never in the frame that asked.
+        if (invokeFrame >= 0 && frame > invokeFrame && TimePassed(sceneTime - invokeFrom, SpinWaits::EVENT_DELAY)) {
+            invokeFrame = -1;
+            if (invokeThunder) {
+                thunderShown = true;
+                thunderTime = 0.0;
+            } else {
+                submarineBegun = true;
+                missiles.Begin();
             }
         }
         if (thunderShown) thunderTime += dt;

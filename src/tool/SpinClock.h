@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
+
+#include "rules/LineEval.h"
 
 namespace coral {
 
@@ -19,6 +22,11 @@ struct SpinShape {
     int celebration = -1;          // the celebration the final layout plays, -1 none
 
     auto Key() const { return std::tuple(firstStop, firstStopCelebration, submarine, points, celebration); }
+
+    // The spin that stops first on `first` and ends on `final`, the thunder striking reel
+    // `thunder` or the missiles reel `submarine` in between (-1: neither), its pays halved
+    // when `half`: what the spin controller makes of it.
+    static SpinShape Of(const Layout& final, const Layout& first, int thunder, int submarine, bool half);
 };
 
 class SpinClock {
@@ -40,6 +48,9 @@ private:
 
     double m_fFps;
     float m_fDt;
+    // Plain spins (no strike, no missiles, no celebration) by their pay in steps of 50: nearly
+    // every spin, looked up without the map. -1: not played yet.
+    std::vector<std::int64_t> m_vecPlain;
     std::map<decltype(SpinShape{}.Key()), std::int64_t> m_Known;
 };
 

@@ -1,6 +1,7 @@
 #include "tool/TableJson.h"
 
 #include "rules/Define.h"
+#include "tool/Simulator.h"
 
 namespace coral {
 
@@ -51,6 +52,19 @@ const char* SymbolName(int code) {
                                          "sea squirt", "seahorse", "sky-blue fish", "octopus", "pufferfish"};
     if (code < 0 || code >= Define::REEL_SYMBOL_COUNT) return "none";
     return kNames[code];
+}
+
+nlohmann::ordered_json BetReturnsToJson(const std::vector<BetReturn>& bets) {
+    nlohmann::ordered_json a = nlohmann::ordered_json::array();
+    for (const BetReturn& b : bets)
+        a.push_back({{"bet", b.bet},
+                     {"spins", b.spins},
+                     {"per_bet", b.rtp},
+                     {"ci95_low", b.ciLow},
+                     {"ci95_high", b.ciHigh},
+                     {"spins_per_hour", b.spinsPerHour},
+                     {"hit_frequency", b.hitRate}});
+    return a;
 }
 
 }  // namespace coral

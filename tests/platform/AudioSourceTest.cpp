@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "platform/AudioSource.h"
@@ -134,6 +137,31 @@ TEST_F(AudioSourceTest, NoClipOrAnEmptyClipNeverCountsAsPlaying) {
     shark->SetClip(Clip("empty", 0.0F));
     shark->Play();
     EXPECT_FALSE(shark->IsPlaying());
+}
+
+// A clip made later knows its name at once and is made at the first question about it, on
+// the thread that asks; every copy of it then answers from the one made.
+TEST(AudioClipLater, IsMadeAtTheFirstQuestionAndOnlyOnce) {
+    int made = 0;
+    std::shared_future<std::shared_ptr<const AudioClip>> later =
+        std::async(std::launch::deferred, [&made]() -> std::shared_ptr<const AudioClip> {
+            ++made;
+            return std::make_shared<AudioClip>("tune", std::vector<std::int16_t>(44100, 7), 22050, 2);
+        }).share();
+    const AudioClip first("tune", later);
+    const AudioClip second("tune", later);
+    EXPECT_EQ(first.Name(), "tune");
+    EXPECT_EQ(made, 0) << "nothing made before it is asked for";
+    EXPECT_FLOAT_EQ(first.Length(), 1.0F);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(second.Rate(), 22050);
+    EXPECT_EQ(second.Channels(), 2);
+    EXPECT_EQ(second.Samples().size(), 44100U);
+    EXPECT_EQ(made, 1) << "made once for every clip that waits for it";
+    // A making that gives nothing leaves an empty clip, which never counts as playing.
+    const AudioClip none("none", std::async(std::launch::deferred, [] { return std::shared_ptr<const AudioClip>(); }).share());
+    EXPECT_EQ(none.Length(), 0.0F);
+    EXPECT_TRUE(none.Samples().empty());
 }
 
 TEST(AudioClipWav, ReadsPcmAndRefusesTheRest) {

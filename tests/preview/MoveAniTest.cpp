@@ -36,7 +36,7 @@ TEST(MoveAni, MovesAlongTheLineAndStopsAtItsEnd) {
         for (float t : c.steps) move.Update(t);
         EXPECT_FLOAT_EQ(move.GetValue().x, c.cur.x);
         EXPECT_FLOAT_EQ(move.GetValue().y, c.cur.y);
-        EXPECT_FLOAT_EQ(move.m_fCurValue, c.fProgress);
+        EXPECT_FLOAT_EQ(static_cast<float>(move.m_dCurValue), c.fProgress);
         EXPECT_EQ(move.IsOver(), c.bOver);
     }
 }

@@ -125,13 +125,13 @@ TEST_F(Sea, AFastFishGoesOnAtItsNormalPaceFromWhereItIsWhenDayReturns) {
     f.Play(true);
     f.m_stMove.m_fValue = 0.01F;  // slow enough to be still swimming after the changes
     Frames(10);
-    const float fastProgress = f.m_stMove.m_fCurValue;
-    EXPECT_GT(fastProgress, 0.0F);
+    const double fastProgress = f.m_stMove.m_dCurValue;
+    EXPECT_GT(fastProgress, 0.0);
     bg->ToggleNight(false);
     const Vec3 at = f.Object().LocalPosition();
-    const float progress = f.m_stMove.m_fCurValue;
+    const double progress = f.m_stMove.m_dCurValue;
     Frames(1);
-    EXPECT_NEAR(f.m_stMove.m_fCurValue - progress, f.m_stMove.m_fValue * DT, 1e-6F);
+    EXPECT_NEAR(f.m_stMove.m_dCurValue - progress, f.m_stMove.m_fValue * DT, 1e-6);
     EXPECT_NEAR(f.Object().LocalPosition().x, at.x - 900.0F * f.m_stMove.m_fValue * DT, 1e-3F);
     EXPECT_TRUE(f.m_bPlay);
 }

@@ -168,10 +168,10 @@ TEST_F(Sub, ALongFrameLaunchesOneMissileAndCarriesTheRestOver) {
         ASSERT_EQ(sub->m_nMissileCount, 0);
         engine.Tick(c.longFrame);
         EXPECT_EQ(sub->m_nMissileCount, 1);
-        EXPECT_NEAR(sub->m_fTime, c.longFrame - c.interval, 1e-4F);
+        EXPECT_NEAR(sub->m_dTime, c.longFrame - c.interval, 1e-4);
         engine.Tick(0.01F);
         EXPECT_EQ(sub->m_nMissileCount, 2);
-        EXPECT_NEAR(sub->m_fTime, c.longFrame + 0.01F - 2 * c.interval, 1e-4F);
+        EXPECT_NEAR(sub->m_dTime, c.longFrame + 0.01 - 2 * c.interval, 1e-4);
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(Sub, EndHidesItsObjectSoItGetsNoMoreFrames) {
     // Started again without being shown, it stays where it is.
     sub->Begin(0);
     Frames(60);
-    EXPECT_FLOAT_EQ(sub->m_fTime, 0.0F);
+    EXPECT_EQ(sub->m_dTime, 0.0);
     EXPECT_FALSE(sub->m_objMissile[5]->ActiveSelf());
 }
 

@@ -54,10 +54,12 @@ private:
     std::filesystem::path m_Path;
 };
 
-// A state entered, and the game time it was entered at.
+// A state entered, the game time it was entered at and the frame (counted from the
+// fixture's first) it was entered in.
 struct Entry {
     STATE state;
     double time;
+    std::int64_t frame = 0;
 };
 
 class GameFixture : public ::testing::Test {
@@ -102,11 +104,12 @@ protected:
     // their codes, which is the order a single frame can chain them in.
     void Tick() {
         const auto before = game->Stats().states;
+        const std::int64_t now = frame++;
         engine.Tick(DT);
         for (int s = 0; s < ReelManage::STATE_COUNT; ++s) {
             const auto u = static_cast<std::size_t>(s);
             for (auto n = before[u]; n < game->Stats().states[u]; ++n)
-                entries.push_back({static_cast<STATE>(s), engine.GameTime()});
+                entries.push_back({static_cast<STATE>(s), engine.GameTime(), now});
         }
         if (onFrame) onFrame();
     }
@@ -129,6 +132,11 @@ protected:
             if (e.state == s && nth-- == 0) return e.time;
         return -1.0;
     }
+    std::int64_t EnteredIn(STATE s, int nth = 0) const {
+        for (const Entry& e : entries)
+            if (e.state == s && nth-- == 0) return e.frame;
+        return -1;
+    }
 
     int Pays(const Layout& l) const {
         LineEval eval;
@@ -142,9 +150,9 @@ protected:
         game->m_nPlayReel = first;
         game->m_nResultPoint = game->CalcPoint(final, game->m_Prob.m_bHalf);
         game->m_listBeginSeq = {0, 3, 1, 2};
-        entries.push_back({STATE::START, engine.GameTime()});
+        entries.push_back({STATE::START, engine.GameTime(), frame});  // its first frame is the next
         game->SetState(STATE::START);
-        game->m_fBeginTimer = ReelManage::BEGIN_FIRST;
+        game->m_dBeginTimer = ReelManage::BEGIN_FIRST;
         game->m_nChangeEventIndex = {thunder, submarine};
     }
 
@@ -186,6 +194,7 @@ protected:
     ReelManage* game = nullptr;
     Menu* menu = nullptr;
     std::vector<Entry> entries;
+    std::int64_t frame = 0;  // frames ticked through Tick()
     std::function<void()> onFrame;
 };
 

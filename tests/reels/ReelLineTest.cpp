@@ -60,7 +60,7 @@ protected:
 
     struct Run {
         int frames = 0;
-        float maxSpeedTime = 0.0F;  // seconds spent in MAX_SPEED
+        int maxSpeedFrames = 0;     // frames begun in MAX_SPEED
         int waitSteps = 0;          // scroll steps taken while in WAIT_STOP
         int stopSteps = 0;          // scroll steps taken while in STOPING
         int maxStepsPerFrame = 0;
@@ -77,7 +77,7 @@ protected:
             const int index = reel->m_nReelIndex;
             engine.Tick(dt);
             ++run.frames;
-            if (before == State::MAX_SPEED) run.maxSpeedTime += dt;
+            if (before == State::MAX_SPEED) ++run.maxSpeedFrames;
             // The jump out of MAX_SPEED is a change of what is shown, not a scroll step.
             const int steps = before == State::MAX_SPEED ? 0 : (index - reel->m_nReelIndex + 18) % 18;
             run.maxStepsPerFrame = std::max(run.maxStepsPerFrame, steps);
@@ -180,14 +180,24 @@ TEST_F(ReelFixture, BeginMovesNothingUntilTheFirstFrame) {
 }
 
 // Full speed is held longer by the later reels of the staggered start, and longest by a
-// re-spin; the landing is the same for all.
+// re-spin; the landing is the same for all. At 60 frames a second each hold is its seconds
+// to the frame: 0.5, 0.7, 0.9, 1.1 and 1.3 s.
 struct Hold {
     int last;
-    float seconds;
+    int frames;
 };
 
+TEST_F(ReelFixture, EachHoldAtFullSpeedLastsItsSecondsToTheFrame) {
+    for (const Hold h : {Hold{4, 30}, Hold{3, 42}, Hold{2, 54}, Hold{1, 66}, Hold{0, 78}}) {
+        SCOPED_TRACE("last " + std::to_string(h.last));
+        const Run run = Spin(5, h.last, DT);
+        ExpectAtRest(5);
+        EXPECT_EQ(run.maxSpeedFrames, h.frames);
+    }
+}
+
 TEST_F(ReelFixture, StopsExactlyOnEveryTargetFromEveryStartAt60Fps) {
-    for (const Hold h : {Hold{4, 0.5F}, Hold{1, 1.1F}, Hold{0, 1.3F}}) {
+    for (const Hold h : {Hold{4, 30}, Hold{1, 66}, Hold{0, 78}}) {
         for (int start = 0; start < 18; ++start) {
             for (int target = 0; target < 18; ++target) {
                 SCOPED_TRACE("last " + std::to_string(h.last) + " start " + std::to_string(start) + " target " +
@@ -196,7 +206,7 @@ TEST_F(ReelFixture, StopsExactlyOnEveryTargetFromEveryStartAt60Fps) {
                 reel->SetReel();
                 const Run run = Spin(target, h.last, DT);
                 ExpectAtRest(target);
-                EXPECT_NEAR(run.maxSpeedTime, h.seconds, DT);
+                EXPECT_EQ(run.maxSpeedFrames, h.frames);
                 EXPECT_EQ(run.waitSteps, 18);  // exactly one revolution
                 EXPECT_EQ(run.stopSteps, 5);   // landing on the fifth decelerating step
                 EXPECT_EQ(run.maxStepsPerFrame, 1);

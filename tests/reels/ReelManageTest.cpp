@@ -114,18 +114,67 @@ TEST_F(ReelManageTest, TheReelsStartInTheOrder0312AndLandInIt) {
     EXPECT_EQ(landed, (std::vector<int>{0, 3, 1, 2}));
 }
 
-// The wait before counting: 2 s for a win under 5000, 6 s from 5000 on.
-TEST_F(ReelManageTest, AWinOf4999WaitsTwoSecondsAndOneOf5000WaitsSix) {
+// Every wait ends in the first frame by which its time has passed. At 60 frames a second a
+// blank spin is 291 frames (4.85 s) from its first frame to its last; a win holds its
+// highlight 120 frames (2 s) under 5000 and 360 (6 s) from 5000 on, and counts up in steps
+// of two frames (0.033 s).
+TEST_F(ReelManageTest, EverySpinLastsTheFramesItsWaitsAreWritten) {
+    const Layout blank = FindLayout([](const Layout&, LineEval&, int p) { return p == 0; });
     const Layout win = FindLayout([](const Layout&, LineEval& e, int p) { return PlainWin(e, p); });
-    for (const auto& [points, wait] : {std::pair{4999, 2.0}, std::pair{5000, 6.0}}) {
-        SCOPED_TRACE(points);
+    struct Case {
+        int points;
+        std::int64_t hold;   // REWARD to CALC
+        std::int64_t total;  // the first frame to the last
+    };
+    for (const Case& c : {Case{0, -1, 291}, Case{4999, 120, 291 + 120 + 2 * 50}, Case{5000, 360, 291 + 360 + 2 * 50}}) {
+        SCOPED_TRACE(c.points);
         entries.clear();
-        HandSpin(win, win);
-        game->m_nResultPoint = points;
+        HandSpin(c.points == 0 ? blank : win, c.points == 0 ? blank : win);
+        game->m_nResultPoint = c.points;
         RunToIdle();
-        EXPECT_EQ(Path(), (std::vector<S>{S::START, S::ROLLING, S::STOP, S::REWARD, S::CALC, S::END, S::IDLE}));
-        EXPECT_NEAR(EnteredAt(S::CALC) - EnteredAt(S::REWARD), wait, 2 * DT);
+        EXPECT_EQ(Path(), c.points == 0 ? (std::vector<S>{S::START, S::ROLLING, S::STOP, S::END, S::IDLE})
+                                        : (std::vector<S>{S::START, S::ROLLING, S::STOP, S::REWARD, S::CALC, S::END, S::IDLE}));
+        EXPECT_EQ(EnteredIn(S::IDLE) - EnteredIn(S::START) + 1, c.total);
+        if (c.hold > 0) {
+            EXPECT_EQ(EnteredIn(S::CALC) - EnteredIn(S::REWARD), c.hold);
+        }
+        EXPECT_EQ(EnteredIn(S::IDLE) - EnteredIn(S::END), 30);
     }
+}
+
+// A thunder spin: half a second before the strike shows, its 1.2 s clip, then the struck
+// reel's re-spin holding full speed 1.3 s; all to the frame.
+TEST_F(ReelManageTest, AThunderStrikeWaitsItsSecondsToTheFrame) {
+    int reel = -1;
+    Layout first{};
+    const Layout final = FindLayout([&](const Layout& l, LineEval& e, int p) {
+        if (!PlainWin(e, p)) return false;
+        LineEval probe;
+        for (int k = 0; k < 4; ++k)
+            for (int q = 0; q < 18; ++q) {
+                Layout f = l;
+                f[static_cast<std::size_t>(k)] = q;
+                if (probe.CalcPoint(f, false) == 0) {
+                    reel = k;
+                    first = f;
+                    return true;
+                }
+            }
+        return false;
+    });
+    std::int64_t shown = -1, respun = -1, fullSpeed = 0;
+    onFrame = [&] {
+        const ReelLine& r = *game->m_Reel[static_cast<std::size_t>(reel)];
+        if (shown < 0 && game->m_objThunder->ActiveSelf()) shown = frame - 1;
+        if (respun < 0 && game->m_State == S::THUNDER && r.m_bPlay) respun = frame - 1;
+        if (respun >= 0 && r.m_State == ReelLine::REEL_STATE::MAX_SPEED) ++fullSpeed;
+    };
+    HandSpin(final, first, reel);
+    RunToIdle();
+    ASSERT_EQ(Path(), (std::vector<S>{S::START, S::ROLLING, S::STOP, S::THUNDER, S::REWARD, S::CALC, S::END, S::IDLE}));
+    EXPECT_EQ(shown - EnteredIn(S::THUNDER), 30);
+    EXPECT_EQ(respun - shown, 72);
+    EXPECT_EQ(fullSpeed, 78);
 }
 
 TEST_F(ReelManageTest, RewardHighlightsThePayingCellsAndBlinksTheSideMarkers) {

@@ -224,7 +224,7 @@ public:
         game->m_nResultPoint = game->CalcPoint(final, game->m_Prob.m_bHalf);
         game->m_listBeginSeq = {0, 3, 1, 2};
         game->SetState(STATE::START);
-        game->m_fBeginTimer = ReelManage::BEGIN_FIRST;
+        game->m_dBeginTimer = ReelManage::BEGIN_FIRST;
         game->m_nChangeEventIndex = {thunder, -1};
     }
 

@@ -9,6 +9,7 @@
 // recall, and a start after that has nothing left to write.
 //
 // ./test runs a sample of the stops; CORAL_SWEEP_ALL=1 runs every one of them.
+#include <cerrno>
 #include <cstdlib>
 #include <numeric>
 #include <set>
@@ -249,6 +250,74 @@ TEST_F(CrashSweepTest, AQuitAtAnyFrameLosesNothingAndMakesNothing) {
         }
         CheckStart(dir.Snapshot(), shown, "quit at frame " + std::to_string(at));
         if (HasFailure()) return;
+    }
+}
+
+// One save of the record fails (a full disk for the length of one write), at a chosen save of
+// the same session: the cabinet says so while it lasts and takes nothing; the game then goes on
+// by itself, or is killed right there. Either way the next start owes what the record did and
+// no less than the cabinet had shown.
+class FailOnce : public FileOps {
+public:
+    explicit FailOnce(int nth) : m_nNth(nth) {}
+    int Open(const std::string& path) override {
+        if (path.ends_with(std::string(Ledger::LEDGER_FILE) + ".tmp") && m_nSeen++ == m_nNth) {
+            errno = ENOSPC;
+            m_bFailed = true;
+            return -1;
+        }
+        return Posix().Open(path);
+    }
+    bool Failed() const { return m_bFailed; }
+
+private:
+    int m_nNth;
+    int m_nSeen = 0;
+    bool m_bFailed = false;
+};
+
+TEST_F(CrashSweepTest, AFailedSaveAtAnyStepLosesNothingAndMakesNothing) {
+    const auto points = Record();
+    int saves = 0;
+    for (const StopPoint& p : points)
+        if (p.what.starts_with("open ") && p.what.ends_with(std::string(Ledger::LEDGER_FILE) + ".tmp")) ++saves;
+    ASSERT_GT(saves, 10);
+    const int every = All() ? 1 : std::max(1, saves / 5);
+    for (int nth = 0; nth < saves; nth += every) {
+        for (const bool killed : {false, true}) {
+            const std::string where = "save " + std::to_string(nth) + " of " + std::to_string(saves) + " failed" +
+                                      (killed ? ", then a kill" : ", then the game went on");
+            TempDir dir;
+            Restore(dir, start);
+            Shown shown;
+            bool silent = false;  // a frame that began failing and showed no plate
+            {
+                FailOnce ops(nth);
+                Cabinet c(dir.Path(), ops, SEED);
+                ASSERT_TRUE(c.Up());
+                c.dt = 1.0F / 30.0F;
+                int after = 0;
+                Story(c, [&] {
+                    const bool failingBefore = c.game->m_Ledger.Failing();
+                    c.Tick();
+                    shown = ShownBy(c);
+                    if (failingBefore && c.game->m_Ledger.Failing() && !c.game->m_objNotice->ActiveSelf()) silent = true;
+                    if (ops.Failed()) ++after;
+                    return !(killed && ops.Failed() && after >= 2);
+                });
+                EXPECT_TRUE(ops.Failed()) << where;
+                if (!killed) {
+                    for (int i = 0; i < 30 * 5; ++i) c.Tick();
+                    c.RunToIdle();
+                    shown = ShownBy(c);
+                    EXPECT_TRUE(c.game->CanPlay()) << where << "\n" << Main::LogText();
+                    EXPECT_TRUE(c.game->m_Ledger.Get().Balanced()) << where;
+                }
+            }
+            EXPECT_FALSE(silent) << where << ": the cabinet did not say it";
+            CheckStart(dir.Snapshot(), shown, where);
+            if (HasFailure()) return;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ClipRect.h"
 #include "platform/InputField.h"
 #include "platform/Label.h"
+#include "platform/Sha256.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
 #include "reels/CabinetHint.h"
@@ -75,6 +76,31 @@ TEST_F(MenuCodeTest, ACodeInTheSettingsIsAskedForAndAWrongOneOpensNothing) {
             EXPECT_EQ(Field().Text(), "");
             EXPECT_EQ(Main::LogText().find(c.typed), std::string::npos);
         }
+    }
+}
+
+// The code is a secret: written in plain text by the operator, it is kept as a salted hash from
+// the next start on, and that hash opens the menu to the same code.
+TEST_F(MenuCodeTest, ACodeWrittenInPlainTextIsKeptOnlyAsASaltedHash) {
+    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Sha256Hex(std::string(1000, 'a')).substr(0, 16), "41edece42d63e8d9");
+    data.Write(AccessCodes::SETTINGS_FILE, R"({"menu_code": "4711"})");
+    Start();
+    const std::string saved = data.Read(AccessCodes::SETTINGS_FILE);
+    EXPECT_EQ(saved.find("4711"), std::string::npos) << saved;
+    const AccessCodes::Codes codes = AccessCodes::Parse(saved);
+    EXPECT_TRUE(AccessCodes::IsHashedCode(codes.strMenuCode)) << codes.strMenuCode;
+    for (const char* typed : {"4711", "4712"}) {
+        SCOPED_TRACE(typed);
+        parts = SceneParts{};
+        Start();
+        Menu& menu = TheMenu();
+        menu.OnMenu(0);
+        ASSERT_EQ(menu.m_State, STATE::CODE);
+        Field().SetValue(typed);
+        menu.OnCode(0);
+        EXPECT_EQ(menu.m_State, std::string(typed) == "4711" ? STATE::MENU : STATE::NONE);
+        EXPECT_EQ(data.Read(AccessCodes::SETTINGS_FILE), saved);  // hashed once, kept as it is
     }
 }
 

@@ -92,7 +92,7 @@ TEST(ComposeCommand, RefusesWrongArguments) {
 TEST(ComposeCommand, ShippedTablesAtEveryBetOnlyMissWhereTheComposerMeansTo) {
     const std::string file = std::string(CORAL_ASSET_OUTPUT_DIR) + "/prob.sci";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no compiled tables at " << file;
-    auto inspect = nlohmann::json::parse(Tool({"inspect", file, "--json"}).out);
+    auto inspect = nlohmann::json::parse(Tool({"inspect", file, "--json", "--game-spins", "0"}).out);
     const auto tables = static_cast<int>(inspect["tables"].size());
     ASSERT_GT(tables, 0);
     for (int t = 0; t < tables; ++t) {

@@ -44,7 +44,7 @@ TEST(InspectCommand, ShowsEveryFieldOfEveryTable) {
     b.m_nTotal = 200;
     ScratchDir dir;
     std::string path = dir.WriteBytes("good.sci", testing::TableFile({a, b}));
-    ToolRun r = Tool({"inspect", path, "--json"});
+    ToolRun r = Tool({"inspect", path, "--json", "--game-spins", "0"});
     ASSERT_EQ(r.code, 0) << r.err;
     auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["count"], 2);
@@ -57,7 +57,7 @@ TEST(InspectCommand, ShowsEveryFieldOfEveryTable) {
     EXPECT_EQ(j["tables"][1]["m_nTotal"], 200);
     EXPECT_EQ(j["tables"][0]["m_nLowSetting"].size(), 9U);
 
-    ToolRun text = Tool({"inspect", path});
+    ToolRun text = Tool({"inspect", path, "--game-spins", "0"});
     EXPECT_NE(text.out.find("m_nForceProb = 93"), std::string::npos) << text.out;
 }
 
@@ -67,7 +67,7 @@ TEST(InspectCommand, ADamagedFileNamesTheTableAndTheOffset) {
     bytes.resize(404 + 464 + 300);
     ScratchDir dir;
     std::string path = dir.WriteBytes("short.sci", bytes);
-    ToolRun r = Tool({"inspect", path, "--json"});
+    ToolRun r = Tool({"inspect", path, "--json", "--game-spins", "0"});
     EXPECT_EQ(r.code, 1);
     auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["count"], 3);
@@ -79,13 +79,13 @@ TEST(InspectCommand, ADamagedFileNamesTheTableAndTheOffset) {
 
     // A file that ends inside its header has no count at all, which is not a count of -1.
     bytes.resize(300);
-    ToolRun header = Tool({"inspect", dir.WriteBytes("header.sci", bytes), "--json"});
+    ToolRun header = Tool({"inspect", dir.WriteBytes("header.sci", bytes), "--json", "--game-spins", "0"});
     EXPECT_EQ(header.code, 1);
     auto h = nlohmann::json::parse(header.out);
     EXPECT_TRUE(h["count"].is_null());
     EXPECT_NE(h["error"].get<std::string>().find("header"), std::string::npos);
     auto negative = testing::TableFile({}, -1);
-    ToolRun none = Tool({"inspect", dir.WriteBytes("negative.sci", negative), "--json"});
+    ToolRun none = Tool({"inspect", dir.WriteBytes("negative.sci", negative), "--json", "--game-spins", "0"});
     EXPECT_EQ(none.code, 0);
     EXPECT_EQ(nlohmann::json::parse(none.out)["count"], -1);
 }

@@ -329,6 +329,44 @@ TEST(SimulateCommand, GameTimeReportsItsPace) {
     EXPECT_GT(j["schedule"]["entries_per_spin"].get<double>(), mean / 6.0 - 0.01);
     EXPECT_NE(j["reproduce"]["command"].get<std::string>().find("--game"), std::string::npos);
     EXPECT_NE(Tool({"simulate", src, "--table", "0", "--bet", "100", "--spins", "10", "--game", "--seconds-per-spin", "5"}).code, 0);
+
+    // Beside it, every bet in game time; this run's bet is this run, to the point.
+    const Json& every = j["every_bet_game_time"];
+    ASSERT_EQ(every.size(), 4U);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(every[i]["bet"], std::vector<int>({50, 100, 200, 300})[i]);
+        EXPECT_EQ(every[i]["spins"], 100000);
+        EXPECT_LE(every[i]["ci95_low"].get<double>(), every[i]["per_bet"].get<double>());
+        EXPECT_GE(every[i]["ci95_high"].get<double>(), every[i]["per_bet"].get<double>());
+    }
+    EXPECT_EQ(every[1]["per_bet"], j["return"]["per_bet"]);
+    EXPECT_EQ(every[1]["spins_per_hour"], j["spins_per_hour"]);
+    // Longer spins at the higher bets: fewer of them an hour.
+    EXPECT_GT(every[0]["spins_per_hour"].get<double>(), every[3]["spins_per_hour"].get<double>());
+    auto text = Tool({"simulate", src, "--table", "0", "--bet", "100", "--spins", "2000", "--seed", "4", "--every-bet-spins", "1000"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("every bet in game time (1000 spins each; the schedule's target is"), std::string::npos) << text.out;
+    for (const char* bet : {"bet  50", "bet 100", "bet 200", "bet 300"}) EXPECT_NE(text.out.find(bet), std::string::npos) << bet;
+    auto none = Tool({"simulate", src, "--table", "0", "--bet", "100", "--spins", "2000", "--seed", "4", "--every-bet-spins", "0", "--json"});
+    EXPECT_FALSE(Json::parse(none.out).contains("every_bet_game_time"));
+}
+
+// inspect states each table's target per entry and what every bet returns in game time.
+TEST(InspectCommand, StatesEveryBetsReturnInGameTimeBesideTheTarget) {
+    ScratchDir dir;
+    const auto src = dir.Write("window.json", SourceOf({testing::WindowTable()}).dump());
+    const std::string sci = dir.File("window.sci");
+    ASSERT_EQ(Tool({"build", src, "-o", sci}).code, 0);
+    auto r = Tool({"inspect", sci, "--json", "--game-spins", "20000"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json t = Json::parse(r.out)["tables"][0];
+    EXPECT_EQ(t["game_time_return"]["target_per_entry"], t["m_nForceProb"]);
+    ASSERT_EQ(t["game_time_return"]["bets"].size(), 4U);
+    EXPECT_EQ(t["game_time_return"]["bets"][3]["bet"], 300);
+    EXPECT_EQ(t["game_time_return"]["bets"][3]["spins"], 20000);
+    auto text = Tool({"inspect", sci, "--game-spins", "20000"});
+    EXPECT_NE(text.out.find("return: the schedule's target"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("bet 300"), std::string::npos) << text.out;
 }
 
 // A bet that pays back more than it takes is said so; at the 50 bet, that it is by design.
