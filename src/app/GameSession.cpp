@@ -119,19 +119,24 @@ void GameSession::RunHeadless(double seconds) {
 }
 
 void GameSession::RunWindow(double seconds) {
-    Backend& backend = m_Engine.GetBackend();
-    unsigned applied = 0;
     while (!m_Engine.Quitting()) {
         if (seconds >= 0.0 && m_Engine.UnscaledTime() >= seconds - 1e-9) break;
-        if (m_Engine.GetScreen().Revision() != applied) {
-            applied = m_Engine.GetScreen().Revision();
-            backend.ApplyScreen(m_Engine.GetScreen());
-        }
-        backend.PollEvents(m_Engine);
-        if (m_Engine.Quitting()) break;
-        Frame(backend.FrameTime());
-        backend.Render(m_Engine);
+        if (!WindowFrame()) break;
     }
+}
+
+bool GameSession::WindowFrame() {
+    Backend& backend = m_Engine.GetBackend();
+    if (m_Engine.Quitting()) return false;
+    if (m_Engine.GetScreen().Revision() != m_nScreenApplied) {
+        m_nScreenApplied = m_Engine.GetScreen().Revision();
+        backend.ApplyScreen(m_Engine.GetScreen());
+    }
+    backend.PollEvents(m_Engine);
+    if (m_Engine.Quitting()) return false;
+    Frame(backend.FrameTime());
+    backend.Render(m_Engine);
+    return true;
 }
 
 bool GameSession::KnownMoment(std::string_view name) {

@@ -70,6 +70,9 @@ public:
     void RunHeadless(double seconds);
     // A window: until the player quits, or `seconds` of play when given.
     void RunWindow(double seconds);
+    // One frame of a window's run: the screen's settings, the player's input, the frame and
+    // its picture. False once the game is ending. The browser's page runs on this.
+    bool WindowFrame();
     // Off-screen frames at a fixed frame time for `seconds` (or until the last shot), writing
     // each shot when its time or its moment comes.
     bool RunShots(SdlBackend& backend, std::vector<Shot> shots, std::vector<Moment> moments, double seconds,
@@ -103,6 +106,7 @@ private:
     double m_dLoadMicros = 0.0;
     std::int64_t m_nGiftAtSetUp = 0;
     std::int64_t m_nWinningsAtSetUp = 0;
+    unsigned m_nScreenApplied = 0;
 };
 
 }  // namespace coral

@@ -143,8 +143,12 @@ int RunGame(const Options& opt) {
     const std::vector<coral::Moment> moments = ParseMoments(opt);
     const bool offscreen = !shots.empty() || !moments.empty();
     // The ledger is written on a thread of its own: the frame that starts a spin never waits
-    // on the disk.
+    // on the disk. WebAssembly without shared memory has no threads (a "thread" there runs to
+    // its end when started, and the writer's loop never would): each step is written in the
+    // call that makes it.
+#ifndef __EMSCRIPTEN__
     coral::Ledger::SetDefaultWriterThread(true);
+#endif
 
     if (opt.bHeadless) {
         const auto lock = LockDataFolder();

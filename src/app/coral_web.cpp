@@ -1,6 +1,7 @@
-// coral on a web page: the game from its loading scene, one engine step per frame of the
-// browser. The page's script (page.js) shows what goes wrong in words; the game's state can be
-// read from the page as JSON (coral_state), which the browser test does.
+// coral on a web page: the game from its loading scene, one frame of the game session per
+// frame of the browser, so the page reports the same summary as the desktop program. The
+// page's script (page.js) shows what goes wrong in words; the game's state can be read from
+// the page as JSON (coral_state), which the browser test does.
 #include <emscripten/emscripten.h>
 
 #include <charconv>
@@ -18,7 +19,8 @@
 #include "platform/web/WebBackend.h"
 #include "shell/GameScene.h"
 
-extern "C" int coral_audio_state();  // 0 none, 1 held back until a tap, 2 running
+extern "C" int coral_audio_state();          // 0 none, 1 held back until a tap, 2 running
+extern "C" int coral_audio_voices(int waiting);  // voices sounding, or waiting for the first tap
 
 namespace {
 
@@ -36,20 +38,29 @@ struct FrameCost {
 
 void Frame() {
     const double start = emscripten_get_now();
-    const bool running = g_pEngine->Step();
+    const bool running = g_pSession->WindowFrame();
     const double end = emscripten_get_now();
     constexpr double KEEP = 1.0 / 60.0;  // an exponential mean of about a second of frames
     g_Cost.dStep += (end - start - g_Cost.dStep) * KEEP;
     if (g_Cost.dLast > 0.0) g_Cost.dInterval += (start - g_Cost.dLast - g_Cost.dInterval) * KEEP;
     g_Cost.dLast = start;
+    // The page's own loading picture stays until the game has drawn its own.
+    static bool drawn = false;
+    if (!drawn && g_pBackend->FramesDrawn() > 0) {
+        drawn = true;
+        EM_ASM(if (window.coralPage) window.coralPage.drawn(););
+    }
     if (running) return;
     // The game asked to end: a page cannot close itself, so it says so and stops.
     emscripten_cancel_main_loop();
     EM_ASM(if (window.coralPage) window.coralPage.ended(););
 }
 
-// The page passes "--seed N" from its address (?seed=N), for a session that can be told
-// again: the same seed plays the same game here as on the desktop.
+// The page passes "--seed N" from its address (?seed=N): the spins are drawn from that seed.
+// It does not replay a session: the browser's own frame times drive the game, so two visits
+// with one seed agree for the first few spins and then part. The program for node
+// (coral-node.js) plays at a fixed frame time, and that one gives the desktop's games seed
+// for seed.
 std::optional<std::uint64_t> SeedArgument(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string_view(argv[i]) != "--seed") continue;
@@ -69,14 +80,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* coral_state() {
     static std::string text;
     if (g_pSession == nullptr) return "{}";
     nlohmann::json state = g_pSession->Summary();
+    state["cabinet"] = g_pSession->Running();  // the saved progress is back and the machine runs
     state["frames_drawn"] = g_pBackend->FramesDrawn();
     state["frames_held"] = g_pBackend->FramesHeld();
     state["context_lost"] = g_pBackend->ContextIsLost();
     state["frame_ms"] = {{"step", g_Cost.dStep}, {"interval", g_Cost.dInterval}};
     const int audio = coral_audio_state();
     state["audio"] = audio == 2 ? "running" : audio == 1 ? "suspended" : "none";
+    state["voices"] = {{"sounding", coral_audio_voices(0)}, {"waiting", coral_audio_voices(1)}};
     text = state.dump();
     return text.c_str();
+}
+
+// Another copy of the game takes over (library_coral.js): no frame runs here after this.
+extern "C" EMSCRIPTEN_KEEPALIVE void coral_stop() { emscripten_cancel_main_loop(); }
+
+// The page is shown again after being hidden: that time was a pause, not a long frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void coral_page_shown() {
+    if (g_pBackend != nullptr) g_pBackend->PageShown();
 }
 
 int main(int argc, char** argv) {

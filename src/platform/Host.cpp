@@ -5,7 +5,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // from the sanitizer runtime
-#elif defined(__GLIBC__)
+#elif defined(__GLIBC__) || defined(__EMSCRIPTEN__)
 #include <malloc.h>
 #endif
 
@@ -18,6 +18,10 @@ std::size_t Host::AllocatedBytes() {
 #elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#elif defined(__EMSCRIPTEN__)
+    // What the WebAssembly heap holds in use (the heap itself only grows).
+    const struct mallinfo info = mallinfo();
+    return static_cast<std::size_t>(info.uordblks);
 #else
     return 0;
 #endif

@@ -3,6 +3,7 @@
 // logical screen pixels, and typed text. The back end fills it; the frame reads it.
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -41,21 +42,40 @@ public:
     const std::string& TypedText() const { return m_strTyped; }  // UTF-8 typed this frame
     const std::vector<TextEdit>& TextEdits() const { return m_listEdits; }  // this frame's, in order
 
-    // Fed by the back ends (and tests).
+    // Fed by the back ends (and tests). A frame holds one press and one release of the
+    // pointer, and one press of each key: what comes after that in the same frame (five taps
+    // that land together, an insert and a start) waits its turn in order and reaches the next
+    // frames, one press a frame, never merged into the first. Typing and its edits (a field's
+    // Backspace, select-all) all reach the frame they came in.
     void PressKey(Key k);
     void ReleaseKey(Key k);
     // The system's repeat of a held key: no new press, but a held Backspace goes on deleting.
     void RepeatKey(Key k);
-    void SelectAll() { m_listEdits.push_back({TextEdit::Kind::SelectAll, {}}); }
+    void SelectAll();
     void PointerDown(Vec2 logical);
-    void PointerMove(Vec2 logical) { m_vecPointer = logical; }
+    void PointerMove(Vec2 logical);
     void PointerUp(Vec2 logical);
     void AddText(const std::string& utf8);
-    // Forgets what happened "this frame"; called after every frame.
+    // Forgets what happened "this frame" and lets waiting input in; called after every frame.
     void EndFrame();
+    std::size_t Waiting() const { return m_listWaiting.size(); }
 
 private:
     static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+    struct Event {
+        enum class Type : std::uint8_t { KeyDown, KeyUp, KeyRepeat, SelectAll, PointerDown, PointerMove, PointerUp, Text };
+        Type eType;
+        Key eKey = Key::Unknown;
+        Vec2 point{};
+        std::string strText;
+    };
+    // Whether the event would merge with what this frame already holds.
+    bool Collides(const Event& e) const;
+    void Apply(const Event& e);
+    // Applied now, or queued behind what waits (the order of input is kept).
+    void Take(Event e);
+
+    std::deque<Event> m_listWaiting;
 
     std::bitset<static_cast<std::size_t>(Key::Count)> m_Down;
     std::bitset<static_cast<std::size_t>(Key::Count)> m_Held;

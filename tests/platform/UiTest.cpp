@@ -57,6 +57,57 @@ TEST_F(UiTest, AButtonCallsItsHandlerWithItsIntegerOnPressAndReleaseInside) {
     }
 }
 
+// Taps that reach the game between two frames (a quick finger, two clicks, a slow frame)
+// are each a press of their own, in the order they came.
+TEST_F(UiTest, EveryTapThatLandsInOneFrameIsAPressOfItsOwnInOrder) {
+    Scene& s = Load();
+    AddButton(s, {-200.0F, -420.0F}, {160.0F, 90.0F}, 1);
+    AddButton(s, {200.0F, -420.0F}, {160.0F, 90.0F}, 2);
+    const Vec2 one = At(-200, -420), two = At(200, -420);
+    struct Case {
+        const char* name;
+        std::vector<Vec2> taps;
+        std::vector<int> clicks;
+    };
+    const Case cases[] = {
+        {"five taps on one button", {one, one, one, one, one}, {1, 1, 1, 1, 1}},
+        {"one button then the other", {one, two}, {1, 2}},
+        {"a tap beside the buttons between two", {two, At(0, 0), one}, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        pressed.clear();
+        Input& in = engine.GetInput();
+        for (Vec2 p : c.taps) {
+            in.PointerMove(p);
+            in.PointerDown(p);
+            in.PointerUp(p);
+        }
+        Frames(static_cast<int>(c.taps.size()) + 1);
+        EXPECT_EQ(pressed, c.clicks) << c.name;
+        EXPECT_EQ(in.Waiting(), 0U) << c.name;
+    }
+}
+
+TEST_F(UiTest, AKeyPressedTwiceInOneFrameGoesDownInTwoFrames) {
+    Load();
+    Input& in = engine.GetInput();
+    in.PressKey(Key::Space);
+    in.ReleaseKey(Key::Space);
+    in.PressKey(Key::Space);
+    in.ReleaseKey(Key::Space);
+    in.PressKey(Key::Return);
+    int spaces = 0, returns = 0;
+    for (int i = 0; i < 4; ++i) {
+        spaces += in.GetKeyDown(Key::Space) ? 1 : 0;
+        returns += in.GetKeyDown(Key::Return) ? 1 : 0;
+        Frames(1);
+    }
+    EXPECT_EQ(spaces, 2);
+    EXPECT_EQ(returns, 1);
+    EXPECT_FALSE(in.GetKey(Key::Space));
+    EXPECT_TRUE(in.GetKey(Key::Return));
+}
+
 TEST_F(UiTest, TheButtonDrawnOnTopTakesTheTapAndHiddenOnesTakeNone) {
     Scene& s = Load();
     AddButton(s, {0.0F, 0.0F}, {200.0F, 200.0F}, 1, 5);

@@ -3,6 +3,8 @@
 #   cmake -DSITE=<page folder> -DTEMPLATE=<sw.js template> -P StampWorker.cmake
 file(GLOB files RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM files sw.js)
+# The compressed copies are the same files in another coding: the server picks, not the page.
+list(FILTER files EXCLUDE REGEX "\\.(gz|br|tmp)$")
 list(SORT files)
 set(digests "")
 set(listing "'./'")

@@ -33,18 +33,24 @@ add_library(coral_session_web ${CMAKE_CURRENT_SOURCE_DIR}/GameSession.cpp)
 target_link_libraries(coral_session_web PUBLIC game nlohmann_json::nlohmann_json)
 
 # ---- the page -------------------------------------------------------------------------
+# Debian's Python, for which scripts/setup.sh --web installs fonttools and brotli (a Python of
+# one's own earlier on the PATH may have neither).
+find_program(CORAL_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT CORAL_SYSTEM_PYTHON)
+  set(CORAL_SYSTEM_PYTHON python3)
+endif()
 set(CORAL_SITE ${CMAKE_BINARY_DIR}/site)
 set(CORAL_PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
 file(GLOB CORAL_ART_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/art/*/*.* ${PROJECT_SOURCE_DIR}/assets/art/*/*/*.*)
 
-# Chrome refuses Debian's NanumGothic as it is; a subset of the common syllables, ASCII and
-# every character the game's own texts use, as WOFF2.
+# Chrome refuses Debian's NanumGothic as it is; a subset of ASCII and every character the
+# game's own texts use, as WOFF2.
 set(CORAL_FONT_SOURCE /usr/share/fonts/truetype/nanum/NanumGothic.ttf CACHE FILEPATH "the font the web page's subset is made from")
 file(GLOB_RECURSE CORAL_TEXT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
 add_custom_command(
   OUTPUT ${CORAL_SITE}/nanum-gothic.woff2
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CORAL_SITE}
-  COMMAND python3 ${CORAL_PAGE_DIR}/make_font.py ${CORAL_FONT_SOURCE} ${CORAL_SITE}/nanum-gothic.woff2 ${PROJECT_SOURCE_DIR}/src
+  COMMAND ${CORAL_SYSTEM_PYTHON} ${CORAL_PAGE_DIR}/make_font.py ${CORAL_FONT_SOURCE} ${CORAL_SITE}/nanum-gothic.woff2 ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/assets
   DEPENDS ${CORAL_PAGE_DIR}/make_font.py ${CORAL_FONT_SOURCE} ${CORAL_TEXT_SOURCES}
   COMMENT "Making the page's font subset"
   VERBATIM)
@@ -55,13 +61,17 @@ set_target_properties(coral_web PROPERTIES OUTPUT_NAME coral SUFFIX .js RUNTIME_
 target_link_options(coral_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
   "SHELL:--preload-file ${CORAL_ASSET_OUTPUT_DIR}@/assets"
+  # The art's notes are for its makers, not the player's download.
+  "SHELL:--exclude-file *.md"
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString)
 add_dependencies(coral_web game_assets prob_tables)
 set_property(TARGET coral_web APPEND PROPERTY LINK_DEPENDS ${CORAL_WEB_JS} ${CORAL_ART_FILES} ${CORAL_ASSET_OUTPUT_DIR}/prob.sci)
 
 # The page's own files, and the service worker last: its cache is named after a digest of
 # everything it keeps, so a new build replaces the old files whole.
-# The icons are drawn from the title art (assets/web).
+# The icons are drawn from the title art (assets/web), quantised to a palette (pngquant
+# --quality 80-98, then optipng -o7). The loading scene's own art is shown by the page itself
+# until the game has downloaded and draws it.
 set(CORAL_PAGE_FILES ${CORAL_PAGE_DIR}/index.html ${CORAL_PAGE_DIR}/page.js ${CORAL_PAGE_DIR}/page.css ${CORAL_PAGE_DIR}/manifest.webmanifest
   ${PROJECT_SOURCE_DIR}/assets/web/icon.svg ${PROJECT_SOURCE_DIR}/assets/web/icon-192.png
   ${PROJECT_SOURCE_DIR}/assets/web/icon-512.png)
@@ -73,11 +83,22 @@ foreach(f IN LISTS CORAL_PAGE_FILES)
     DEPENDS ${f} VERBATIM)
   list(APPEND CORAL_PAGE_OUT ${CORAL_SITE}/${name})
 endforeach()
+foreach(part bg logo bar_bg bar_fill)
+  set(f ${PROJECT_SOURCE_DIR}/assets/art/Loading/${part}.svg)
+  add_custom_command(OUTPUT ${CORAL_SITE}/loading-${part}.svg
+    COMMAND ${CMAKE_COMMAND} -E copy ${f} ${CORAL_SITE}/loading-${part}.svg
+    DEPENDS ${f} VERBATIM)
+  list(APPEND CORAL_PAGE_OUT ${CORAL_SITE}/loading-${part}.svg)
+endforeach()
+# Then every file that compresses gets its brotli and gzip copies, for a server that answers
+# with the one the browser accepts (scripts/serve-web.py).
 add_custom_command(
-  OUTPUT ${CORAL_SITE}/sw.js
+  OUTPUT ${CORAL_SITE}/sw.js ${CORAL_SITE}/sw.js.br
   COMMAND ${CMAKE_COMMAND} -DSITE=${CORAL_SITE} -DTEMPLATE=${CORAL_PAGE_DIR}/sw.js -P ${CORAL_PAGE_DIR}/StampWorker.cmake
-  DEPENDS coral_web ${CORAL_PAGE_DIR}/sw.js ${CORAL_PAGE_DIR}/StampWorker.cmake ${CORAL_PAGE_OUT} ${CORAL_SITE}/nanum-gothic.woff2
-  COMMENT "Stamping the service worker with the build's digest"
+  COMMAND ${CORAL_SYSTEM_PYTHON} ${CORAL_PAGE_DIR}/compress_site.py ${CORAL_SITE}
+  DEPENDS coral_web ${CORAL_PAGE_DIR}/sw.js ${CORAL_PAGE_DIR}/StampWorker.cmake ${CORAL_PAGE_DIR}/compress_site.py
+          ${CORAL_PAGE_OUT} ${CORAL_SITE}/nanum-gothic.woff2
+  COMMENT "Stamping the service worker with the build's digest; compressing the page's files"
   VERBATIM)
 add_custom_target(web_site ALL DEPENDS ${CORAL_SITE}/sw.js)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Makes the web page's font: a WOFF2 subset of NanumGothic with ASCII, the 2,350 Hangul
-syllables of KS X 1001 (what Korean text almost always uses) and every other character the
-game's sources hold, so that no label of ours falls back to another font.
+"""Makes the web page's font: a WOFF2 subset of NanumGothic with ASCII and every character the
+game's sources and assets hold, so that no label of ours falls back to another font. The game
+draws no Korean text but its own (its one field takes digits), so the common syllables stay
+out: they were 200 KB of a download that must stay small for a phone.
 
     make_font.py FONT.ttf OUT.woff2 SOURCE_DIR...
 """
@@ -13,16 +14,10 @@ import tempfile
 
 def characters(source_dirs):
     chars = {chr(c) for c in range(0x20, 0x7F)}
-    for c in range(0xAC00, 0xD7A4):
-        try:
-            chr(c).encode("euc-kr")
-            chars.add(chr(c))
-        except UnicodeEncodeError:
-            pass
     for root_dir in source_dirs:
         for root, _, files in os.walk(root_dir):
             for name in files:
-                if not name.endswith((".cpp", ".h", ".json")):
+                if not name.endswith((".cpp", ".h", ".json", ".txt")):
                     continue
                 with open(os.path.join(root, name), encoding="utf-8", errors="ignore") as f:
                     chars.update(ch for ch in f.read() if ord(ch) > 0x7F and ch.isprintable())

@@ -19,10 +19,44 @@
     if (lines.length > 200) lines.shift();
   }
 
+  // A line over the cabinet while the game cannot save, and the panel shown when another
+  // copy of the game plays (with its one button).
+  var saving = document.getElementById('saving');
+  var live = document.getElementById('live');
+  var liveText = document.getElementById('live-text');
+  var liveButton = document.getElementById('live-button');
+  function panel(text, label, act) {
+    liveText.textContent = text;
+    liveButton.textContent = label;
+    liveButton.onclick = act;
+    live.hidden = false;
+  }
+
   window.coralPage = {
     lines: lines,
+    storage: function (how) {
+      if (how === 'unread') saving.textContent = '저장소를 읽을 수 없어 지금은 저장하지 않습니다. 읽히는 대로 저장된 게임을 불러옵니다.';
+      else if (how === 'reloading') saving.textContent = '저장된 게임을 불러옵니다.';
+      saving.hidden = how === 'read';
+    },
+    elsewhere: function (takeOver) {
+      loading.className = 'done';
+      panel('게임이 다른 창에서 열려 있습니다.', '여기서 하기', function () {
+        live.hidden = true;
+        loading.className = '';
+        takeOver();
+      });
+    },
+    handedOver: function () {
+      running = false;
+      panel('게임을 다른 창에서 이어 합니다.', '여기서 다시 하기', function () {
+        window.location.reload();
+      });
+    },
     started: function () {
       running = true;
+    },
+    drawn: function () {
       loading.className = 'done';
     },
     ended: function () {
@@ -36,12 +70,23 @@
     },
   };
 
-  // ?seed=N replays a session; anything else in the address is ignored.
+  // ?seed=N draws the spins from that seed (the browser's frame times still drive the game,
+  // so it does not replay a session); anything else in the address is ignored.
   var args = [];
   var seed = new URLSearchParams(window.location.search).get('seed');
   if (seed !== null && /^[0-9]{1,19}$/.test(seed)) args = ['--seed', seed];
 
+  // The download's progress on the loading picture's bar: the game's data as it arrives
+  // ("... (loaded/total)"), the rest of the start-up a last step.
+  var fill = document.getElementById('loading-fill');
+  function progress(text) {
+    var m = /\((\d+)\/(\d+)\)/.exec(text || '');
+    if (m && +m[2] > 0) fill.style.width = Math.min(95, (95 * m[1]) / m[2]) + '%';
+    else if (text === '') fill.style.width = '100%';
+  }
+
   window.Module = {
+    setStatus: progress,
     arguments: args,
     canvas: canvas,
     coralFont: 'nanum-gothic.woff2',

@@ -7,7 +7,11 @@ var FILES = [@FILES@];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES);
+    // Past the browser's HTTP cache: a server that sends no Cache-Control lets it keep the
+    // old build's files, and the cache named after this build would be filled with them.
+    return cache.addAll(FILES.map(function (file) {
+      return new Request(file, { cache: 'reload' });
+    }));
   }).then(function () {
     return self.skipWaiting();
   }));

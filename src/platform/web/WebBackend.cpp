@@ -21,6 +21,9 @@ int coral_audio_play(int clip, int loop, float volume);
 void coral_audio_stop(int voice);
 void coral_audio_volume(int voice, float volume);
 void coral_save_flush();
+void coral_save_stamp(const char* path);
+void coral_page_open();
+void coral_leave_full_screen();
 void coral_text_input(int on);
 void coral_never_sleep(int on);
 }
@@ -93,6 +96,12 @@ void WebAudio::SetVolume(int voice, float volume) {
     if (voice > 0) coral_audio_volume(voice, std::clamp(volume, 0.0F, 1.0F));
 }
 
+bool WebSaveOps::Rename(const std::string& from, const std::string& to) {
+    if (!FileOps::Rename(from, to)) return false;
+    coral_save_stamp(to.c_str());
+    return true;
+}
+
 bool WebSaveOps::SyncDir(const std::string& dir) {
     FileOps::SyncDir(dir);  // nothing to flush in memory; kept for what may lie beneath
     coral_save_flush();
@@ -112,6 +121,7 @@ bool WebBackend::Open() {
     emscripten_set_webglcontextlost_callback(m_Options.strCanvas.c_str(), nullptr, EM_FALSE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(m_Options.strCanvas.c_str(), nullptr, EM_FALSE, OnContextRestored);
     if (coral_audio_open() == 0) std::fprintf(stderr, "web: this browser has no Web Audio; the game runs silent\n");
+    coral_page_open();
     m_dLast = emscripten_get_now();
     return true;
 }
@@ -223,12 +233,16 @@ void WebBackend::ApplyScreen(const Screen& screen) {
 
 void WebBackend::SetTextInput(bool on) { coral_text_input(on ? 1 : 0); }
 
+void WebBackend::MoveToBackground() { coral_leave_full_screen(); }
+
 void WebBackend::ContextLost() {
     std::fprintf(stderr, "web: the drawing context is lost; waiting for the browser to give it back\n");
     m_upDraw->ContextLost();
 }
 
 void WebBackend::ContextRestored() { m_upDraw->ContextRestored(); }
+
+void WebBackend::PageShown() { m_dLast = emscripten_get_now(); }
 
 bool WebBackend::ContextIsLost() const { return m_upDraw->Lost(); }
 

@@ -31,6 +31,7 @@ public:
 // transaction, so a reload or a closed tab finds the old save or the new one whole.
 class WebSaveOps : public FileOps {
 public:
+    bool Rename(const std::string& from, const std::string& to) override;
     bool SyncDir(const std::string& dir) override;
 };
 
@@ -60,6 +61,8 @@ public:
     AudioOutput* Audio() override { return &m_Audio; }
     void ApplyScreen(const Screen& screen) override;
     void SetTextInput(bool on) override;
+    // A page cannot send itself behind other windows: it leaves full screen, if it is there.
+    void MoveToBackground() override;
 
     // Fed by the page's event handlers (device pixels of the canvas).
     enum class PointerKind { Down, Move, Up };
@@ -70,6 +73,8 @@ public:
     void QueueText(const std::string& utf8);
     void ContextLost();
     void ContextRestored();
+    // The page was hidden (no frames ran) and is shown again: the next frame is timed from now.
+    void PageShown();
 
     bool ContextIsLost() const;
     std::uint64_t FramesDrawn() const;

@@ -2,6 +2,7 @@
 // rasterised by the browser, text by canvas, sound by Web Audio, saves go to IndexedDB.
 // Everything here serves the game's own files; nothing is fetched from anywhere.
 mergeInto(LibraryManager.library, {
+  $CoralWeb__deps: ['$FS', '$IDBFS'],
   $CoralWeb: {
     textCanvas: null,
     clips: [null],
@@ -13,7 +14,16 @@ mergeInto(LibraryManager.library, {
     saveAgain: false,
     saveFailed: false,
     retryTimer: 0,
+    afterSave: [],
+    // 'reading' until the store is read back at start, 'read' once it was, 'unread' when the
+    // browser refused: a store that could not be read is never written over.
+    store: 'reading',
+    live: true,  // this copy is the one that plays and saves
+    release: null,
     wakeLock: null,
+    wantAwake: false,
+    unlocked: false,  // a tap has let the sound start
+    hiddenStop: false,  // the sound was stopped because the page was hidden
     fontFamily: '"CoralNanum", sans-serif',
 
     // The texture (made in GL's table, so C++ can bind it by number) for a canvas or image.
@@ -67,18 +77,198 @@ mergeInto(LibraryManager.library, {
         limiter.connect(CoralWeb.audio.destination);
         CoralWeb.bus = limiter;
         var resume = function () {
-          if (CoralWeb.audio.state !== 'running') CoralWeb.audio.resume();
+          if (CoralWeb.audio.state !== 'running' && document.visibilityState !== 'hidden') CoralWeb.audio.resume();
         };
         ['pointerdown', 'pointerup', 'touchend', 'keydown'].forEach(function (type) {
           window.addEventListener(type, resume, true);
+        });
+        CoralWeb.audio.addEventListener('statechange', function () {
+          if (CoralWeb.audio.state === 'running' && !CoralWeb.unlocked) {
+            CoralWeb.unlocked = true;
+            CoralWeb.startWaiting();
+          }
         });
       }
       return CoralWeb.audio;
     },
 
-    // One IndexedDB transaction of the whole save folder: a reload finds the old state or
-    // the new, never a mix. Saves made while one is on its way are written by the next.
+    // A voice asked for before the first tap waits; the tap starts it where it would be by
+    // now (a tune that loops, at its place in the loop; a sound already over, never).
+    start: function (v, offset) {
+      var ctx = CoralWeb.audio;
+      var source = ctx.createBufferSource();
+      source.buffer = v.buffer;
+      source.loop = v.loop;
+      var gain = ctx.createGain();
+      if (v.loop) {
+        // A loop's first sample is seldom at zero: it comes in from silence.
+        gain.gain.setValueAtTime(0, ctx.currentTime);
+        gain.gain.linearRampToValueAtTime(v.volume, ctx.currentTime + 0.012);
+      } else {
+        gain.gain.value = v.volume;
+      }
+      source.connect(gain);
+      gain.connect(CoralWeb.bus || ctx.destination);
+      v.source = source;
+      v.gain = gain;
+      source.onended = function () {
+        gain.disconnect();
+        if (CoralWeb.voices[v.id] === v) delete CoralWeb.voices[v.id];
+      };
+      source.start(0, offset);
+    },
+    startWaiting: function () {
+      var now = performance.now();
+      Object.keys(CoralWeb.voices).forEach(function (id) {
+        var v = CoralWeb.voices[id];
+        if (v.source) return;
+        var at = (now - v.asked) / 1000;
+        var length = v.buffer.duration;
+        if (v.loop) CoralWeb.start(v, length > 0 ? at % length : 0);
+        else if (at < length) CoralWeb.start(v, at);
+        else delete CoralWeb.voices[id];
+      });
+    },
+
+    // A hidden page is a pause: the sound stops with the frames and goes on where it was when
+    // the page is shown; the screen is asked to stay awake again (the browser lets go of the
+    // wake lock whenever the page is hidden).
+    shown: function () {
+      var hidden = document.visibilityState === 'hidden';
+      var ctx = CoralWeb.audio;
+      if (hidden) {
+        if (ctx && ctx.state === 'running') {
+          CoralWeb.hiddenStop = true;
+          ctx.suspend();
+        }
+        Module['coralHiddenAt'] = performance.now();
+        return;
+      }
+      Module['coralShownAt'] = performance.now();
+      if (ctx && CoralWeb.hiddenStop) {
+        CoralWeb.hiddenStop = false;
+        ctx.resume();
+      }
+      if (Module['_coral_page_shown']) Module['_coral_page_shown']();
+      if (CoralWeb.wantAwake) CoralWeb.awake();
+    },
+    awake: function () {
+      if (!('wakeLock' in navigator) || CoralWeb.wakeLock !== null || document.visibilityState === 'hidden') return;
+      CoralWeb.wakeLock = 'asking';
+      navigator.wakeLock.request('screen').then(function (lock) {
+        if (!CoralWeb.wantAwake) {
+          lock.release();
+          CoralWeb.wakeLock = null;
+          return;
+        }
+        CoralWeb.wakeLock = lock;
+        lock.addEventListener('release', function () {
+          if (CoralWeb.wakeLock === lock) CoralWeb.wakeLock = null;
+        });
+      }, function () {
+        CoralWeb.wakeLock = null;
+      });
+    },
+
+    // ---- the saved game ----------------------------------------------------------------
+    // The save folder lives in memory and is copied to IndexedDB by IDBFS: each copy takes
+    // only the files whose time stamp changed, in one transaction, so a tab closed during a
+    // copy leaves the previous files whole.
+    page: function (what, arg) {
+      if (window.coralPage && window.coralPage[what]) window.coralPage[what](arg);
+    },
+    readStore: function (done) {
+      FS.syncfs(true, function (err) {
+        if (!err) {
+          CoralWeb.store = 'read';
+          done();
+          return;
+        }
+        // The game plays, says that it does not save, and never writes what it has over a
+        // store it could not read; once the store reads, the page loads again from it.
+        CoralWeb.store = 'unread';
+        console.error('saves: cannot read IndexedDB (' + (err.message || err) + '); the game plays without saving until it can');
+        CoralWeb.page('storage', 'unread');
+        done();
+        CoralWeb.tryRead();
+      });
+    },
+    tryRead: function () {
+      setTimeout(function () {
+        IDBFS.getRemoteSet({ mountpoint: '/save' }, function (err) {
+          if (err) {
+            CoralWeb.tryRead();
+            return;
+          }
+          console.log('saves: IndexedDB can be read now; loading the saved game from it');
+          CoralWeb.page('storage', 'reloading');
+          location.reload();
+        });
+      }, 2000);
+    },
+
+    // One copy of the game plays at a time (two tabs, or the installed app and a tab), held
+    // by a Web Lock: another copy waits, says the game is open elsewhere and offers to take
+    // over, which makes the one playing save and stop first.
+    claim: function (start) {
+      var channel = typeof BroadcastChannel !== 'undefined' ? new BroadcastChannel('coral-reels') : null;
+      var started = false;
+      var hold = function () {
+        if (!started) {
+          started = true;
+          start();
+        }
+        if (channel)
+          channel.onmessage = function (event) {
+            if (event.data === 'take-over') CoralWeb.handOver();
+          };
+        return new Promise(function (release) {
+          CoralWeb.release = release;
+        });
+      };
+      if (!navigator.locks) {
+        // Without Web Locks (a page not served from https or localhost) nothing can be held.
+        console.warn('saves: this page cannot tell whether the game is open elsewhere (no Web Locks here)');
+        hold();
+        return;
+      }
+      navigator.locks.request('coral-reels-live', { ifAvailable: true }, function (lock) {
+        if (lock) return hold();
+        CoralWeb.page('elsewhere', function () {
+          navigator.locks.request('coral-reels-live', hold);
+          if (channel) channel.postMessage('take-over');
+        });
+        return undefined;
+      });
+    },
+    handOver: function () {
+      if (!CoralWeb.live) return;
+      if (Module['_coral_stop']) Module['_coral_stop']();
+      if (CoralWeb.audio) CoralWeb.audio.suspend();
+      CoralWeb.flush(function () {
+        CoralWeb.live = false;
+        console.log('saves: the game goes on in another window');
+        CoralWeb.page('handedOver');
+        if (CoralWeb.release) CoralWeb.release();
+      });
+    },
+    // Calls back once everything saved so far is in the store (or cannot be).
+    flush: function (done) {
+      if (CoralWeb.store !== 'read') {
+        done();
+        return;
+      }
+      CoralWeb.afterSave.push(done);
+      CoralWeb.sync();
+    },
+
+    // One IndexedDB transaction of what changed in the save folder: a reload finds the old
+    // state or the new, never a mix. Saves made while one is on its way are written by the next.
     sync: function () {
+      if (CoralWeb.store !== 'read' || !CoralWeb.live) {
+        Module['coralSavesHeld'] = (Module['coralSavesHeld'] || 0) + 1;
+        return;
+      }
       if (CoralWeb.saving) {
         CoralWeb.saveAgain = true;
         return;
@@ -102,7 +292,15 @@ mergeInto(LibraryManager.library, {
           CoralWeb.saveFailed = false;
           Module['coralSaves'] = (Module['coralSaves'] || 0) + 1;
         }
-        if (CoralWeb.saveAgain) CoralWeb.sync();
+        if (CoralWeb.saveAgain) {
+          CoralWeb.sync();
+          return;
+        }
+        var after = CoralWeb.afterSave;
+        CoralWeb.afterSave = [];
+        after.forEach(function (f) {
+          f();
+        });
       });
     },
   },
@@ -238,33 +436,20 @@ mergeInto(LibraryManager.library, {
     CoralWeb.clips[id] = null;
   },
 
-  // A voice only while the context runs: a sound asked for before the first tap is dropped,
-  // not saved up to burst out with all the others at the tap.
+  // Before the first tap a voice waits (see startWaiting): the game counts it as sounding,
+  // and the tap starts it at its place rather than all the waiting ones at once from the top.
   coral_audio_play__deps: ['$CoralWeb'],
   coral_audio_play: function (id, loop, volume) {
     var ctx = CoralWeb.audio;
     var buffer = CoralWeb.clips[id];
-    if (!ctx || ctx.state !== 'running' || !buffer) return 0;
-    var source = ctx.createBufferSource();
-    source.buffer = buffer;
-    source.loop = !!loop;
-    var gain = ctx.createGain();
-    if (loop) {
-      // A loop's first sample is seldom at zero: it comes in from silence.
-      gain.gain.setValueAtTime(0, ctx.currentTime);
-      gain.gain.linearRampToValueAtTime(volume, ctx.currentTime + 0.012);
-    } else {
-      gain.gain.value = volume;
-    }
-    source.connect(gain);
-    gain.connect(CoralWeb.bus || ctx.destination);
+    if (!ctx || !buffer) return 0;
     var voice = CoralWeb.nextVoice++;
-    CoralWeb.voices[voice] = { source: source, gain: gain };
-    source.onended = function () {
-      gain.disconnect();
-      delete CoralWeb.voices[voice];
-    };
-    source.start();
+    var v = { id: voice, buffer: buffer, loop: !!loop, volume: volume, asked: performance.now(), source: null, gain: null };
+    CoralWeb.voices[voice] = v;
+    if (CoralWeb.unlocked || ctx.state === 'running') {
+      CoralWeb.unlocked = true;
+      CoralWeb.start(v, 0);
+    }
     return voice;
   },
 
@@ -273,6 +458,7 @@ mergeInto(LibraryManager.library, {
     var v = CoralWeb.voices[voice];
     if (!v) return;
     delete CoralWeb.voices[voice];
+    if (!v.source) return;
     // A short fade rather than a cut, which would click; the voice ends when it is silent.
     var ctx = CoralWeb.audio;
     var end = ctx.currentTime + 0.03;
@@ -290,6 +476,8 @@ mergeInto(LibraryManager.library, {
   coral_audio_volume: function (voice, volume) {
     var v = CoralWeb.voices[voice];
     if (!v) return;
+    v.volume = volume;
+    if (!v.gain) return;
     var ctx = CoralWeb.audio;
     // A glide, not a step: a step in the level of a sounding wave clicks.
     v.gain.gain.cancelScheduledValues(ctx.currentTime);
@@ -297,11 +485,31 @@ mergeInto(LibraryManager.library, {
     v.gain.gain.linearRampToValueAtTime(volume, ctx.currentTime + 0.01);
   },
 
+  // What the page's state reports of the sound: voices sounding, and voices waiting for a tap.
+  coral_audio_voices__deps: ['$CoralWeb'],
+  coral_audio_voices: function (waiting) {
+    return Object.keys(CoralWeb.voices).filter(function (id) {
+      return !CoralWeb.voices[id].source === !!waiting;
+    }).length;
+  },
+
   // ---- saves, screen, typing ---------------------------------------------------------
 
   coral_save_flush__deps: ['$CoralWeb'],
   coral_save_flush: function () {
     CoralWeb.sync();
+  },
+
+  // A file renamed into the save folder gets a time stamp later than any before it, so a
+  // file written twice within one millisecond is still seen as changed by the next copy.
+  coral_save_stamp__deps: ['$CoralWeb', '$FS'],
+  coral_save_stamp: function (pathPtr) {
+    var path = UTF8ToString(pathPtr);
+    var now = Math.max(Date.now(), (CoralWeb.lastStamp || 0) + 1);
+    CoralWeb.lastStamp = now;
+    try {
+      FS.utime(path, now, now);
+    } catch (e) {}
   },
 
   // The canvas in device pixels, kept at its shown size times the pixel ratio.
@@ -332,15 +540,23 @@ mergeInto(LibraryManager.library, {
 
   coral_never_sleep__deps: ['$CoralWeb'],
   coral_never_sleep: function (on) {
-    if (!('wakeLock' in navigator)) return;
-    if (on && CoralWeb.wakeLock === null) {
-      navigator.wakeLock.request('screen').then(function (lock) {
-        CoralWeb.wakeLock = lock;
-      }, function () {});
-    } else if (!on && CoralWeb.wakeLock !== null) {
+    CoralWeb.wantAwake = !!on;
+    if (on) {
+      CoralWeb.awake();
+    } else if (CoralWeb.wakeLock !== null && CoralWeb.wakeLock !== 'asking') {
       CoralWeb.wakeLock.release();
       CoralWeb.wakeLock = null;
     }
+  },
+
+  coral_leave_full_screen: function () {
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+  },
+
+  // The page's life: shown and hidden.
+  coral_page_open__deps: ['$CoralWeb'],
+  coral_page_open: function () {
+    document.addEventListener('visibilitychange', CoralWeb.shown);
   },
 
   coral_audio_state__deps: ['$CoralWeb'],

@@ -1,15 +1,17 @@
-// Runs inside the game's module before main: the save folder is read back from IndexedDB and
-// the font is loaded, so the first frame already finds the progress and draws Korean text.
+// Runs inside the game's module before main: the save folder is read back from IndexedDB (by
+// the one copy of the game that plays) and the font is loaded, so the first frame already
+// finds the progress and draws Korean text.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
+  // Once this copy is the one that plays: a browser that refuses IndexedDB (a private
+  // window, a full disk) still plays, without saving, until the store can be read.
   addRunDependency('coral-saves');
-  FS.syncfs(true, function (err) {
-    // A browser that refuses IndexedDB (a private window, a full disk) still plays; the
-    // game starts from nothing and tries to save as it goes.
-    if (err) console.error('saves: cannot read IndexedDB (' + (err.message || err) + '); starting without saved progress');
-    removeRunDependency('coral-saves');
+  CoralWeb.claim(function () {
+    CoralWeb.readStore(function () {
+      removeRunDependency('coral-saves');
+    });
   });
 
   var fontUrl = Module['coralFont'];
