@@ -23,6 +23,11 @@ std::unique_ptr<FolderLock> FolderLock::Take(const std::filesystem::path& folder
     std::filesystem::create_directories(folder, ec);
     const std::string path = (folder / LOCK_FILE).string();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && (errno == EROFS || errno == EACCES)) {
+        // A folder nobody may write to: no game can record in it, so none can move money there
+        // either. The game starts and says on the cabinet that it cannot record.
+        return std::unique_ptr<FolderLock>(new FolderLock(-1));
+    }
     if (fd < 0) {
         if (error != nullptr) *error = "cannot open " + path + ": " + std::strerror(errno);
         return nullptr;
