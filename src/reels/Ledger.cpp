@@ -79,8 +79,8 @@ void WriteMeters(std::string& out, std::string_view word, const Ledger::Meters& 
     Line(out, word, m.nIn, m.nPlayedHalves, m.nCreditOut, m.nWon, m.nGiftOut);
 }
 
-Ledger::Meters ReadMeters(const Fields& f) {
-    Expect(f, f.word, 5);
+Ledger::Meters ReadMeters(const Fields& f, std::string_view word) {
+    Expect(f, word, 5);
     for (std::int64_t v : f.values)
         if (v < 0) throw LedgerError(f.Where() + ": a meter below zero");
     return {f.values[0], f.values[1], f.values[2], f.values[3], f.values[4]};
@@ -171,10 +171,8 @@ Ledger::State Ledger::Parse(std::string_view text) {
     Expect(f[3], "menu", 2);
     s.nVolume = f[3].Int(0);
     s.nRotate = f[3].Int(1);
-    s.stMeters = ReadMeters(f[4]);
-    Expect(f[4], "meters", 5);
-    s.stCleared = ReadMeters(f[5]);
-    Expect(f[5], "cleared", 5);
+    s.stMeters = ReadMeters(f[4], "meters");
+    s.stCleared = ReadMeters(f[5], "cleared");
     Expect(f[6], "base", 2);
     s.nGiftBase = f[6].values[0];
     s.nCreditBase = f[6].values[1];

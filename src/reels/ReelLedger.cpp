@@ -87,6 +87,7 @@ void ReelManage::RestoreMoney() {
     if (found == Ledger::Found::READ) {
         LogPanel::Log("ledger : the machine's money restored from step " + std::to_string(m_Ledger.Get().nStep));
         WriteViewsIfStale();
+        ApplyToGame(m_Ledger.Get());
     } else if (m_bRecording) {
         Ledger::State state = CarryOver();
         m_Ledger.CommitSoon(std::move(state));
@@ -95,11 +96,11 @@ void ReelManage::RestoreMoney() {
             std::error_code ec;
             std::filesystem::remove(data.PathOf(SpinRecall::RECALL_FILE), ec);
         }
+        ApplyToGame(m_Ledger.Get());
     } else {
         // Nothing can be recorded: the money is shown as the files have it, and nothing moves.
         ApplyToGame(CarryOver());
     }
-    ApplyToGame(m_Ledger.Get());
     if (m_bRecording && m_Ledger.Get().nBingo > 0) PayRemainderAtStart();
     CheckBooks();
     m_Prob.Make();

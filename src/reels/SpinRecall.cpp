@@ -213,46 +213,9 @@ bool SpinRecall::Save() {
     return true;
 }
 
-bool SpinRecall::Flush() {
-    if (m_bUnsaved) Save();
-    return !m_bUnsaved;
-}
-
 void SpinRecall::Push(const Spin& spin) {
     m_Data.spins.push_back(spin);
     while (m_Data.spins.size() > MAX_SPINS) m_Data.spins.pop_front();
-}
-
-void SpinRecall::WinShown(Spin spin, std::int32_t gift, std::int32_t bingo, std::int32_t winnings, std::int32_t point) {
-    Owed o;
-    o.nGift = Clamp32(std::int64_t{gift} + point);
-    o.nBingo = bingo;
-    o.nBooked = winnings;
-    o.nBook = point;
-    o.bSpin = true;
-    spin.nGift = o.nGift;
-    o.stSpin = spin;
-    m_Data.owed = o;
-    Save();
-}
-
-void SpinRecall::SpinBegun() {
-    if (!m_Data.owed) return;
-    // A payment still waiting from an earlier spin (its save failed) stays in flight: the next
-    // target starts from the gift in memory, which holds it. Its lines join the list now.
-    Owed& o = *m_Data.owed;
-    if (o.bSpin) Push(o.stSpin);
-    if (o.nPaidAtStart > 0) Push(Spin{SecondsOfDay(), 0, PAID_AT_START, {}, o.nPaidAtStart, o.nGift});
-    o.bSpin = false;
-    o.nPaidAtStart = 0;
-}
-
-void SpinRecall::SpinSaved(const Spin& spin) {
-    if (m_Data.owed && m_Data.owed->nPaidAtStart > 0)
-        Push(Spin{SecondsOfDay(), 0, PAID_AT_START, {}, m_Data.owed->nPaidAtStart, m_Data.owed->nGift});
-    m_Data.owed.reset();
-    Push(spin);
-    Save();
 }
 
 void SpinRecall::Confirm() {
@@ -261,19 +224,6 @@ void SpinRecall::Confirm() {
     m_Data.owed.reset();
     if (o.bSpin) Push(o.stSpin);
     if (o.nPaidAtStart > 0) Push(Spin{SecondsOfDay(), 0, PAID_AT_START, {}, o.nPaidAtStart, o.nGift});
-    Save();
-}
-
-void SpinRecall::TotalsCleared(std::int32_t gift, std::int32_t winnings, std::int32_t giftOut) {
-    m_Data.clear = Clear{winnings, giftOut, m_Data.nOffset};
-    m_Data.nOffset = gift;
-    if (m_Data.owed) m_Data.owed->nBooked = Clamp32(std::int64_t{m_Data.owed->nBooked} - winnings);
-    Save();
-}
-
-void SpinRecall::TotalsSaved() {
-    if (!m_Data.clear) return;
-    m_Data.clear.reset();
     Save();
 }
 

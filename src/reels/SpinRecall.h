@@ -80,25 +80,8 @@ public:
     // empty; one that cannot even be moved stays, and nothing is written over it.
     void Load(DataFolder& folder);
     const Data& Get() const { return m_Data; }
-    // True once nothing is on its way: no payment waits and the file says so.
-    bool Settled() const { return !m_Data.owed && !m_bUnsaved; }
-
-    // ---- during play ----------------------------------------------------------------------
-    // A new spin starts.
-    void SpinBegun();
-    // A win is on the cabinet: `gift` and `winnings` as they stand, `point` still to count.
-    void WinShown(Spin spin, std::int32_t gift, std::int32_t bingo, std::int32_t winnings, std::int32_t point);
-    // info.dat holds the spin now (or, with no win, nothing of it was waiting).
-    void SpinSaved(const Spin& spin);
     // The payment waiting, if any, is in info.dat: its spin joins the list.
     void Confirm();
-    // Tries again to write what a failed write left out; false while the file is behind.
-    bool Flush();
-    // The operator clears the totals (they stood at `winnings` and `giftOut`): from here the
-    // check and a payment in flight count from zero. Called before menu.json is written, and
-    // TotalsSaved after.
-    void TotalsCleared(std::int32_t gift, std::int32_t winnings, std::int32_t giftOut);
-    void TotalsSaved();
 
     // ---- at a start -----------------------------------------------------------------------
     // info.dat has been read (`gift`, `bingo`) and the accounting loaded (`winnings`). Works out
