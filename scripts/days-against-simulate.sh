@@ -84,7 +84,7 @@ groups=$(jq -rs '
     | @tsv' "${files[@]}")
 
 {
-printf 'table\tbet\tdays\tspins/h days\tspins/h sim days\tdiff\treturn days\tsim mean of the days, 95%%\tinside\tsim day return\tlong run\n'
+printf 'table\tbet\tdays\tspins/h days\tspins/h sim days\tdiff\tsim mean of the days, 95%%\treturn days\tsim mean of the days, 95%%\tinside\tsim day return\tlong run\n'
 while IFS=$'\t' read -r table bet days seconds spins hours paid staked lengths; do
     ((lengths == 1)) || die "table $table at $bet: days of different lengths"
     # As many simulated days as asked: a day's spins, the days' own figure, times the sessions.
@@ -103,6 +103,7 @@ while IFS=$'\t' read -r table bet days seconds spins hours paid staked lengths; 
         def r(x; n): (x * pow(10; n) | round) / pow(10; n);
         ($spins / $hours) as $pace | ($paid / $staked) as $ret | $s.sessions as $q
         | [$table, $bet, $days, r($pace; 1), r($s.spins_per_hour; 1), "\(r(($pace / $s.spins_per_hour - 1) * 100; 2))%",
+           "\(r($q.mean_spins_per_hour_95_low; 1)) .. \(r($q.mean_spins_per_hour_95_high; 1))",
            "\(r($ret * 100; 2))%", "\(r($q.mean_return_95_low * 100; 2))% .. \(r($q.mean_return_95_high * 100; 2))%",
            (if $ret >= $q.mean_return_95_low and $ret <= $q.mean_return_95_high then "yes" else "NO" end),
            "\(r($s.return.per_bet * 100; 2))% (\($q.count) days)", $long]
