@@ -46,6 +46,12 @@ int RawTotals(int t, bool half, int (&raw)[2]) {
     return n;
 }
 
+// Where a key starts looking in a table of mask + 1 slots: the high half of a Fibonacci hash,
+// which every bit of the key moves.
+std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32U) & mask;
+}
+
 // The accepted sets of a low-search shape for a target, and their joint weight.
 struct LowTarget {
     ReelSearchTable::WeightedSet set[2];
@@ -80,6 +86,22 @@ Layout PickLow(const LowTarget& t, Rng& rng) {
         w -= set.Total();
     }
     return LineEval::LayoutAt(t.set[t.count - 1].layout.back());
+}
+
+// The layouts a low search of `shape` accepts for `target`, each with its weight, and the
+// chance that one candidate is accepted.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> LowWeights(int shape, int target, bool half, double& p,
+                                                                 std::uint32_t& total) {
+    const LowTarget found = FindLow(shape, target, half);
+    p = found.p;
+    total = found.total;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> weighted;
+    for (int i = 0; i < found.count; ++i) {
+        const auto& set = found.set[i];
+        for (std::size_t j = 0; j < set.layout.size(); ++j)
+            weighted.emplace_back(static_cast<std::uint32_t>(set.layout[j]), set.upTo[j] - (j == 0 ? 0U : set.upTo[j - 1]));
+    }
+    return weighted;
 }
 
 }  // namespace
@@ -174,7 +196,96 @@ Layout ReelCompose::SetReelResult(Allot& allot) {
     m_stTrace = {};
     if (allot.nType <= 0) return SetReelResult(allot.nPoint, allot.nThunder);
     if (allot.nType <= 99) return SetBigResult(allot);
-    return m_Search == Search::FAST ? SetLowResultFast(allot) : SetLowResultPlain(allot);
+    return m_Search == Search::PLAIN ? SetLowResultPlain(allot) : SetLowResultFast(allot);
+}
+
+std::vector<ReelCompose::LowPick::Cell> ReelCompose::AliasOf(
+    std::span<const std::pair<std::uint32_t, std::uint32_t>> weighted) {
+    const std::size_t n = weighted.size();
+    std::vector<LowPick::Cell> cells(n);
+    std::uint64_t total = 0;
+    for (const auto& [layout, weight] : weighted) total += weight;
+    // Every cell is worth `total`; a layout brings n times its weight. Cells short of their
+    // worth are filled from the layouts that bring more, which then bring that much less.
+    std::vector<std::uint64_t> brings(n);
+    std::vector<std::uint32_t> shortOf, over;
+    for (std::size_t i = 0; i < n; ++i) {
+        brings[i] = std::uint64_t{weighted[i].second} * n;
+        cells[i].layout = {weighted[i].first, weighted[i].first};
+        const std::uint32_t outcome = LineEval::OutcomeAt(static_cast<int>(weighted[i].first));
+        cells[i].outcome = {outcome, outcome};
+        cells[i].threshold = static_cast<std::uint32_t>(total);
+        (brings[i] < total ? shortOf : over).push_back(static_cast<std::uint32_t>(i));
+    }
+    while (!shortOf.empty() && !over.empty()) {
+        const std::uint32_t s = shortOf.back();
+        shortOf.pop_back();
+        const std::uint32_t g = over.back();
+        cells[s].threshold = static_cast<std::uint32_t>(brings[s]);
+        cells[s].layout[1] = cells[g].layout[0];
+        cells[s].outcome[1] = cells[g].outcome[0];
+        brings[g] -= total - brings[s];
+        if (brings[g] < total) {
+            over.pop_back();
+            shortOf.push_back(g);
+        }
+    }
+    // What is left brings exactly its worth (the sums are exact), so it keeps its own layout.
+    return cells;
+}
+
+ReelCompose::LowPick& ReelCompose::LowPickOf(int shape, int target) {
+    const bool half = Half();
+    const std::uint64_t key = ((std::uint64_t{static_cast<std::uint32_t>(target)} << 8U | static_cast<std::uint32_t>(shape)) << 1U |
+                               (half ? 1U : 0U)) + 1U;
+    if (m_LowPickSlots.size() < 2 * (m_LowPicks.size() + 1)) {
+        // Grown to keep it at most half full; every pick goes to its new slot.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> slots(std::max<std::size_t>(256, 2 * m_LowPickSlots.size()));
+        for (const auto& slot : m_LowPickSlots) {
+            if (slot.first == 0) continue;
+            std::size_t at = SlotOf(slot.first, slots.size() - 1);
+            while (slots[at].first != 0) at = (at + 1) & (slots.size() - 1);
+            slots[at] = slot;
+        }
+        m_LowPickSlots.swap(slots);
+    }
+    const std::size_t mask = m_LowPickSlots.size() - 1;
+    std::size_t at = SlotOf(key, mask);
+    while (m_LowPickSlots[at].first != 0) {
+        if (m_LowPickSlots[at].first == key) return m_LowPicks[m_LowPickSlots[at].second];
+        at = (at + 1) & mask;
+    }
+    LowPick pick;
+    pick.shape = shape;
+    pick.target = target;
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> weighted = LowWeights(shape, target, half, pick.p, pick.total);
+    pick.logMiss = BoundedSearch::LogMiss(pick.p);
+    pick.mayGiveUp = BoundedSearch::MostFailures(pick.p) >= LOW_TRIES;
+    // The outcomes in the order their first layout comes, each with the weight of all of its layouts.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byOutcome;
+    std::vector<std::uint32_t> outcomeOf;
+    for (const auto& [layout, weight] : weighted) {
+        const std::uint32_t outcome = LineEval::OutcomeAt(static_cast<int>(layout));
+        const auto known = std::find(outcomeOf.begin(), outcomeOf.end(), outcome);
+        if (known == outcomeOf.end()) {
+            outcomeOf.push_back(outcome);
+            byOutcome.emplace_back(layout, weight);
+        } else {
+            byOutcome[static_cast<std::size_t>(known - outcomeOf.begin())].second += weight;
+        }
+    }
+    pick.outcomes = AliasOf(byOutcome);
+    m_LowPickSlots[at] = {key, static_cast<std::uint32_t>(m_LowPicks.size())};
+    m_LowPicks.push_back(std::move(pick));
+    return m_LowPicks.back();
+}
+
+Layout ReelCompose::DrawLow(const std::vector<LowPick::Cell>& cells, std::uint32_t total) {
+    Rng& rng = m_Random.Shared();
+    const LowPick::Cell& cell = cells[static_cast<std::size_t>(rng.Next(static_cast<int>(cells.size())))];
+    const std::size_t side = static_cast<std::uint32_t>(rng.Next(static_cast<int>(total))) < cell.threshold ? 0 : 1;
+    m_nResultPoint = CalcPointOf(cell.outcome[side], Half());
+    return LineEval::LayoutAt(static_cast<int>(cell.layout[side]));
 }
 
 Layout ReelCompose::SetBigResult(const Allot& allot) {
@@ -222,6 +333,28 @@ Layout ReelCompose::SetLowResultFast(Allot& allot) {
     const int s = (allot.nType - 100) / 2 + 1;
     LogLow(allot, s);
 
+    if (m_Search == Search::OUTCOMES) {
+        LowPick* pick = &LowPickOf(ReelSearchTable::LowShape(s, allot.nType % 2 != 0, allot.nAllot), allot.nPoint);
+        // The give-up is drawn only where the draw can come to it; the tries are not counted.
+        std::int64_t failures = pick->mayGiveUp ? BoundedSearch::Failures(pick->p, pick->logMiss, m_Random.Shared()) : -1;
+        if (failures < LOW_TRIES) {
+            m_stTrace.nAttempts = failures + 1;
+        } else {
+            LowTryOver(allot);
+            pick = &LowPickOf(ReelSearchTable::LowShape(s, allot.nType % 2 != 0, allot.nAllot), allot.nPoint);
+            failures = BoundedSearch::Failures(pick->p, pick->logMiss, m_Random.Shared());
+            for (std::int64_t i = 0; i < failures; ++i) LowTryOver(allot);
+            m_stTrace.nAttempts = LOW_TRIES + failures + 1;
+        }
+        if (allot.nThunder != 1) return DrawLow(pick->outcomes, pick->total);
+        m_bMissile = true;
+        if (pick->layouts.empty()) {
+            double p = 0.0;
+            std::uint32_t total = 0;
+            pick->layouts = AliasOf(LowWeights(pick->shape, pick->target, Half(), p, total));
+        }
+        return DrawLow(pick->layouts, pick->total);
+    }
     LowTarget target = FindLow(ReelSearchTable::LowShape(s, allot.nType % 2 != 0, allot.nAllot), allot.nPoint, Half());
     std::int64_t failures = BoundedSearch::Failures(target.p, m_Random.Shared());
     if (failures < LOW_TRIES) {
@@ -287,7 +420,7 @@ Layout ReelCompose::SetLowResultPlain(Allot& allot) {
 Layout ReelCompose::SetReelResult(int point, int thunder) {
     m_stTrace = {};
     m_stTrace.kind = Trace::Kind::POINT;
-    return m_Search == Search::FAST ? SetPointResultFast(point, thunder) : SetPointResultPlain(point, thunder);
+    return m_Search == Search::PLAIN ? SetPointResultPlain(point, thunder) : SetPointResultFast(point, thunder);
 }
 
 void ReelCompose::PointTryOver3(int t) {
@@ -432,7 +565,16 @@ Layout ReelCompose::SetReelRepeatPrev(int prev) {
 void ReelCompose::SetThunderReel() {
     m_stTrace.bThunderAsked = true;
     if (LogPanel::IsLogging()) LogPanel::Log("SetThunder");
-    for (int i = 0; i < EVENT_DRAWS; ++i) {
+    int i = 0;
+    bool joker = false;
+    for (int k = 0; k < Define::REEL_COUNT; ++k) joker = joker || Define::GetReel(k, m_nPlayReel[U(k)]) == Define::REEL_JOKER;
+    if (!joker) {
+        // The draws that insist on a joker all miss, whatever reel they draw; each is one step
+        // of the generator (four reels divide its range), so they are passed over in one go.
+        m_Random.Shared().Skip(THUNDER_JOKER_DRAWS);
+        i = THUNDER_JOKER_DRAWS;
+    }
+    for (; i < EVENT_DRAWS; ++i) {
         int k = R(0, 4);
         m_nChangeEventIndex[0] = k;
         if (i < THUNDER_JOKER_DRAWS && Define::GetReel(k, m_nPlayReel[U(k)]) != Define::REEL_JOKER) continue;

@@ -130,6 +130,7 @@ TEST(Simulator, FastBlankWalkChangesNothing) {
         EXPECT_TRUE(fast == slow) << "bet " << c.bet << ", " << c.seconds << " s: paid " << fast.paid << " against " << slow.paid;
         if (c.seconds >= 1) {  // a spin of one tick barely walks
             EXPECT_GT(fast.sequences.size(), 1U);
+            EXPECT_GT(fast.extraTeaser, 0);  // the teasers after a win are walked too
         }
     }
     SimulateConfig tiny = Tiny(6.0, 20000);
