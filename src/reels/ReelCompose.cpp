@@ -52,6 +52,26 @@ std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32U) & mask;
 }
 
+// An open-addressed index from keys (never 0) to the places of `used` values kept beside it,
+// at most half full: the slot of `key`, a free one (key 0) when it is not there yet.
+using Slots = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
+std::pair<std::uint64_t, std::uint32_t>& SlotFor(Slots& slots, std::size_t used, std::uint64_t key) {
+    if (slots.size() < 2 * (used + 1)) {
+        Slots grown(std::max<std::size_t>(256, 2 * slots.size()));
+        for (const auto& slot : slots) {
+            if (slot.first == 0) continue;
+            std::size_t at = SlotOf(slot.first, grown.size() - 1);
+            while (grown[at].first != 0) at = (at + 1) & (grown.size() - 1);
+            grown[at] = slot;
+        }
+        slots.swap(grown);
+    }
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = SlotOf(key, mask);
+    while (slots[at].first != 0 && slots[at].first != key) at = (at + 1) & mask;
+    return slots[at];
+}
+
 // The accepted sets of a low-search shape for a target, and their joint weight.
 struct LowTarget {
     ReelSearchTable::WeightedSet set[2];
@@ -238,23 +258,8 @@ ReelCompose::LowPick& ReelCompose::LowPickOf(int shape, int target) {
     const bool half = Half();
     const std::uint64_t key = ((std::uint64_t{static_cast<std::uint32_t>(target)} << 8U | static_cast<std::uint32_t>(shape)) << 1U |
                                (half ? 1U : 0U)) + 1U;
-    if (m_LowPickSlots.size() < 2 * (m_LowPicks.size() + 1)) {
-        // Grown to keep it at most half full; every pick goes to its new slot.
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> slots(std::max<std::size_t>(256, 2 * m_LowPickSlots.size()));
-        for (const auto& slot : m_LowPickSlots) {
-            if (slot.first == 0) continue;
-            std::size_t at = SlotOf(slot.first, slots.size() - 1);
-            while (slots[at].first != 0) at = (at + 1) & (slots.size() - 1);
-            slots[at] = slot;
-        }
-        m_LowPickSlots.swap(slots);
-    }
-    const std::size_t mask = m_LowPickSlots.size() - 1;
-    std::size_t at = SlotOf(key, mask);
-    while (m_LowPickSlots[at].first != 0) {
-        if (m_LowPickSlots[at].first == key) return m_LowPicks[m_LowPickSlots[at].second];
-        at = (at + 1) & mask;
-    }
+    auto& slot = SlotFor(m_LowPickSlots, m_LowPicks.size(), key);
+    if (slot.first == key) return m_LowPicks[slot.second];
     LowPick pick;
     pick.shape = shape;
     pick.target = target;
@@ -275,7 +280,7 @@ ReelCompose::LowPick& ReelCompose::LowPickOf(int shape, int target) {
         }
     }
     pick.outcomes = AliasOf(byOutcome);
-    m_LowPickSlots[at] = {key, static_cast<std::uint32_t>(m_LowPicks.size())};
+    slot = {key, static_cast<std::uint32_t>(m_LowPicks.size())};
     m_LowPicks.push_back(std::move(pick));
     return m_LowPicks.back();
 }
@@ -442,8 +447,33 @@ void ReelCompose::ThunderTeaser(const Layout& l, int h) {
     } while (m.notedMask & (1U << static_cast<unsigned>(m_nThunderIndex)));
 }
 
-Layout ReelCompose::SetPointResultFast(int point, int thunder) {
+const ReelCompose::PointPick& ReelCompose::PointPickOf(int target, int thunder) {
+    const bool half = Half();
+    const std::uint64_t rule = thunder == 0 ? 0U : thunder == 1 ? 1U : 2U;
+    const std::uint64_t key = ((std::uint64_t{static_cast<std::uint32_t>(target)} << 2U | rule) << 1U | (half ? 1U : 0U)) + 1U;
+    auto& slot = SlotFor(m_PointPickSlots, m_PointPicks.size(), key);
+    if (slot.first == key) return m_PointPicks[slot.second];
     const auto& table = ReelSearchTable::Get();
+    PointPick pick;
+    int raw[2];
+    const int n = RawTotals(target, half, raw);
+    for (int pair = 0; pair < 2; ++pair) {
+        if ((thunder == 0 && pair == 1) || (thunder == 1 && pair == 0)) continue;
+        for (int i = 0; i < n; ++i) {
+            auto set = table.PointSet(pair, raw[i]);
+            if (set.empty()) continue;
+            pick.sets[static_cast<std::size_t>(pick.count++)] = set;
+            pick.total += set.size();
+        }
+    }
+    pick.p = static_cast<double>(pick.total) / LineEval::LAYOUT_COUNT;
+    pick.logMiss = BoundedSearch::LogMiss(pick.p);
+    slot = {key, static_cast<std::uint32_t>(m_PointPicks.size())};
+    m_PointPicks.push_back(pick);
+    return m_PointPicks.back();
+}
+
+Layout ReelCompose::SetPointResultFast(int point, int thunder) {
     const bool half = Half();
     int t = point;
     int h = thunder;
@@ -452,22 +482,11 @@ Layout ReelCompose::SetPointResultFast(int point, int thunder) {
     // One bounded stretch of the search with fixed rules: the accepted layouts are uniform
     // over the accepting set, found or not with the chance the try count gives.
     auto stretch = [&](int target, int hh, std::int64_t tries, Layout& out) {
-        std::span<const std::int32_t> sets[4];
-        int count = 0;
-        std::size_t total = 0;
-        int raw[2];
-        int n = RawTotals(target, half, raw);
-        for (int pair = 0; pair < 2; ++pair) {
-            if ((hh == 0 && pair == 1) || (hh == 1 && pair == 0)) continue;
-            for (int i = 0; i < n; ++i) {
-                auto set = table.PointSet(pair, raw[i]);
-                if (set.empty()) continue;
-                sets[count++] = set;
-                total += set.size();
-            }
-        }
-        double p = static_cast<double>(total) / LineEval::LAYOUT_COUNT;
-        std::int64_t failures = BoundedSearch::Failures(p, m_Random.Shared());
+        const PointPick& sought = PointPickOf(target, hh);
+        const auto& sets = sought.sets;
+        const int count = sought.count;
+        const std::size_t total = sought.total;
+        std::int64_t failures = BoundedSearch::Failures(sought.p, sought.logMiss, m_Random.Shared());
         if (failures >= tries) {
             attempts += tries;
             return false;
@@ -475,11 +494,12 @@ Layout ReelCompose::SetPointResultFast(int point, int thunder) {
         attempts += failures + 1;
         auto pick = static_cast<std::size_t>(R(0, static_cast<int>(total)));
         for (int i = 0; i < count; ++i) {
-            if (pick < sets[i].size()) {
-                out = LineEval::LayoutAt(sets[i][pick]);
+            const auto& set = sets[static_cast<std::size_t>(i)];
+            if (pick < set.size()) {
+                out = LineEval::LayoutAt(set[pick]);
                 break;
             }
-            pick -= sets[i].size();
+            pick -= set.size();
         }
         return true;
     };

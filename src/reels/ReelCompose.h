@@ -150,6 +150,16 @@ private:
     int R(int a, int b);
 
     LowPick& LowPickOf(int shape, int target);
+    // The point search's accepted sets for a target and thunder request, and the chance of
+    // one candidate hitting them with its log of misses: the same for every spin that asks.
+    struct PointPick {
+        std::array<std::span<const std::int32_t>, 4> sets{};
+        int count = 0;
+        std::size_t total = 0;
+        double p = 0.0;
+        double logMiss = 0.0;
+    };
+    const PointPick& PointPickOf(int target, int thunder);
     Layout DrawLow(const std::vector<LowPick::Cell>& cells, std::uint32_t total);
 
     const ProbManage& m_Prob;
@@ -159,6 +169,8 @@ private:
     // table: a simulation meets a few hundred of them, millions of times each.
     std::vector<LowPick> m_LowPicks;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> m_LowPickSlots;  // key + 1 (0: free), pick
+    std::vector<PointPick> m_PointPicks;  // the same for the point search
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> m_PointPickSlots;
 };
 
 }  // namespace coral
