@@ -51,6 +51,8 @@ std::size_t BetIndex(int bet) {
 struct Figures {
     std::vector<BetReturn> bets;
     double miss = 0;  // 0 when every constraint holds
+    // The estimates themselves meet the constraints; only the intervals are too wide to say so.
+    bool estimatesInside = false;
     std::string failing;  // the first constraint that does not hold, in words
 };
 
@@ -81,10 +83,13 @@ public:
                                       : "");
             if (f.failing.empty()) f.failing = why;
         }
+        f.estimatesInside = std::fabs(at.rtp - m_O.target) <= m_O.tolerance / 2 &&
+                            std::all_of(f.bets.begin(), f.bets.end(), [this](const BetReturn& b) { return b.rtp < m_O.ceiling; });
         if (m_O.hitRate > 0) {
             const double off = std::fabs(at.hitRate - m_O.hitRate) / m_O.hitRate;
             if (off > 0.1) {
                 f.miss += (off - 0.1) / 0.1;
+                f.estimatesInside = false;
                 std::snprintf(why, sizeof why, "the %d bet wins on %.2f%% of spins, not within 10%% of %.2f%%", m_O.bet,
                               100 * at.hitRate, 100 * m_O.hitRate);
                 if (f.failing.empty()) f.failing = why;
@@ -177,7 +182,7 @@ public:
                 best = f;
             }
             // Close enough for what these spins can tell: look again with more of them.
-            if (best.miss < 1.0 && spins < m_O.maxSpins) {
+            if ((best.miss < 1.0 || best.estimatesInside) && spins < m_O.maxSpins) {
                 spins = std::min(spins * 4, m_O.maxSpins);
                 Fit(t, spins);
                 best = Measure(t, spins);
