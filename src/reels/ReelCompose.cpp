@@ -138,6 +138,20 @@ void ReelCompose::Prepare() {
 int ReelCompose::R(int a, int b) { return m_Random.Range(a, b); }
 
 int ReelCompose::GetReelIndex(int line, int type) {
+    // The strips are fixed: every reel's first position of every symbol, worked out at compile time.
+    static constexpr auto kFirst = [] {
+        std::array<std::array<int, Define::REEL_SYMBOL_COUNT + 1>, Define::REEL_COUNT> first{};
+        for (int k = 0; k < Define::REEL_COUNT; ++k) {
+            for (int symbol = 0; symbol <= Define::REEL_SYMBOL_COUNT; ++symbol) {
+                first[U(k)][U(symbol)] = -1;
+                for (int i = Define::REEL_LINE_COUNT - 1; i >= 0; --i)
+                    if (Define::GetReel(k, i) == symbol) first[U(k)][U(symbol)] = i;
+            }
+        }
+        return first;
+    }();
+    if (line >= 0 && line < Define::REEL_COUNT && type >= 0 && type <= Define::REEL_SYMBOL_COUNT)
+        return kFirst[U(line)][U(type)];
     for (int i = 0; i < Define::REEL_LINE_COUNT; ++i)
         if (Define::GetReel(line, i) == type) return i;
     return -1;

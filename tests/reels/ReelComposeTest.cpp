@@ -104,6 +104,15 @@ TEST(ReelIndex, FirstPositionOfTheSymbolOrNoneForASymbolOnNoStrip) {
     EXPECT_EQ(ReelCompose::GetReelIndex(1, D::REEL_SEVEN), 13);  // the first of two
     EXPECT_EQ(ReelCompose::GetReelIndex(2, D::REEL_MONG), 7);
     EXPECT_EQ(ReelCompose::GetReelIndex(2, 11), -1);
+    // Every reel and symbol, and codes beyond them: the first position that shows it.
+    for (int reel = 0; reel < D::REEL_COUNT; ++reel) {
+        for (int symbol = -1; symbol <= D::REEL_SYMBOL_COUNT + 1; ++symbol) {
+            int first = -1;
+            for (int i = D::REEL_LINE_COUNT - 1; i >= 0; --i)
+                if (D::GetReel(reel, i) == symbol) first = i;
+            EXPECT_EQ(ReelCompose::GetReelIndex(reel, symbol), first) << "reel " << reel << ", symbol " << symbol;
+        }
+    }
 }
 
 // ---- big hands ------------------------------------------------------------------------
