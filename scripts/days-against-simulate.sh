@@ -12,7 +12,13 @@
 # default 2000), whose spread gives the range the mean of that many days falls in at 95 %;
 # with --long-spins M the long-run figure of M spins is shown too. A day in which automatic
 # play stopped (the composer stops it when it gives up on a layout, and the machine then stands
-# idle) is left out, and named. Exit status 2 for a usage or run error.
+# idle) is left out, and named. "beyond the schedule" is what the spins paid over what the
+# engine handed out (teasers, a strike's first stop, a big hand's other lines), per stake: the
+# part of the return the spin controller and the composer decide, free of the luck of the
+# day's schedule, which is most of a day's spread; it is not shown at the 50 bet, where the
+# game counts the engine's figure before the halving. Days of one seed on two sets of tables
+# are not independent (one seed draws alike schedules): look again with fresh seeds.
+# Exit status 2 for a usage or run error.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +30,7 @@ long_spins=0
 folders=()
 
 usage() {
-    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 die() {
@@ -75,17 +81,18 @@ for f in "${files[@]}"; do
 done
 files=("${played[@]}")
 
-# One line per table and bet: table (from 1), bet, days, seconds of a day, spins, hours, paid, staked.
+# One line per table and bet: table (from 1), bet, days, seconds of a day, spins, hours, paid, staked,
+# the number of day lengths, what the engine handed out.
 groups=$(jq -rs '
     group_by([.run.table, .run.bet])[]
     | [.[0].run.table, .[0].run.bet, length, .[0].run.seconds,
        (map(.spins) | add), (map(.game_seconds) | add / 3600), (map(.points_paid) | add), (map(.spins * .bet) | add),
-       (map(.run.seconds) | unique | length)]
+       (map(.run.seconds) | unique | length), (map(.points_drawn) | add)]
     | @tsv' "${files[@]}")
 
 {
-printf 'table\tbet\tdays\tspins/h days\tspins/h sim days\tdiff\tsim mean of the days, 95%%\treturn days\tsim mean of the days, 95%%\tinside\tsim day return\tlong run\n'
-while IFS=$'\t' read -r table bet days seconds spins hours paid staked lengths; do
+printf 'table\tbet\tdays\tspins/h days\tspins/h sim days\tdiff\tsim mean of the days, 95%%\treturn days\tsim mean of the days, 95%%\tinside\tsim day return\tbeyond the schedule days\tsim days\tlong run\n'
+while IFS=$'\t' read -r table bet days seconds spins hours paid staked lengths drawn; do
     ((lengths == 1)) || die "table $table at $bet: days of different lengths"
     # As many simulated days as asked: a day's spins, the days' own figure, times the sessions.
     per_day=$(jq -n "$spins / $days | ceil")
@@ -99,14 +106,17 @@ while IFS=$'\t' read -r table bet days seconds spins hours paid staked lengths; 
             die "simulate failed for table $table at $bet"
     fi
     jq -rn --argjson s "$sim" --argjson spins "$spins" --argjson hours "$hours" --argjson paid "$paid" --argjson staked "$staked" \
-        --arg table "$table" --arg bet "$bet" --arg days "$days" --arg long "$long" '
+        --argjson drawn "$drawn" --arg table "$table" --arg bet "$bet" --arg days "$days" --arg long "$long" '
         def r(x; n): (x * pow(10; n) | round) / pow(10; n);
         ($spins / $hours) as $pace | ($paid / $staked) as $ret | $s.sessions as $q
         | [$table, $bet, $days, r($pace; 1), r($s.spins_per_hour; 1), "\(r(($pace / $s.spins_per_hour - 1) * 100; 2))%",
            "\(r($q.mean_spins_per_hour_95_low; 1)) .. \(r($q.mean_spins_per_hour_95_high; 1))",
            "\(r($ret * 100; 2))%", "\(r($q.mean_return_95_low * 100; 2))% .. \(r($q.mean_return_95_high * 100; 2))%",
            (if $ret >= $q.mean_return_95_low and $ret <= $q.mean_return_95_high then "yes" else "NO" end),
-           "\(r($s.return.per_bet * 100; 2))% (\($q.count) days)", $long]
+           "\(r($s.return.per_bet * 100; 2))% (\($q.count) days)",
+           (if $bet == "50" then "-", "-"
+            else "\(r(($paid - $drawn) / $staked * 100; 3))%", "\(r($s.return.extra / $s.return.staked * 100; 3))%" end),
+           $long]
         | @tsv'
 done <<<"$groups"
 } | column -t -s $'\t'
