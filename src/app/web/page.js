@@ -105,11 +105,26 @@
     },
   };
 
-  // Device pixels of the canvas, which is what the game's letterbox is measured in.
+  // Device pixels of the canvas, which is what the game's letterbox is measured in; a canvas
+  // turned a quarter (page.css) is read back through its turn.
   function at(event) {
     var r = canvas.getBoundingClientRect();
-    return [(event.clientX - r.left) * canvas.width / Math.max(r.width, 1),
-            (event.clientY - r.top) * canvas.height / Math.max(r.height, 1)];
+    var x = event.clientX - r.left, y = event.clientY - r.top, w = r.width, h = r.height, t;
+    if (canvas.dataset.turn === 'cw') {
+      t = x;
+      x = y;
+      y = w - t;
+    } else if (canvas.dataset.turn === 'ccw') {
+      t = x;
+      x = h - y;
+      y = t;
+    }
+    if (canvas.dataset.turn) {
+      t = w;
+      w = h;
+      h = t;
+    }
+    return [x * canvas.width / Math.max(w, 1), y * canvas.height / Math.max(h, 1)];
   }
   function pointer(kind) {
     return function (event) {

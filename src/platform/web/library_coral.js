@@ -170,6 +170,34 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // ---- the screen's orientation -------------------------------------------------------
+    // A landscape screen on a phone held upright: the browser turns the screen only when it
+    // lets the page lock its orientation (an installed app, full screen). Elsewhere the page
+    // lays the canvas out landscape and turns it a quarter (page.css, data-turn), so the
+    // cabinet fills the phone held sideways; taps come back through the same turn (page.js).
+    orientation: 0,  // 0 portrait, 1 landscape left, 2 upside down, 3 landscape right
+    lockOrientation: function () {
+      var so = window.screen && screen.orientation;
+      if (!so || !so.lock) return;
+      var types = ['portrait-primary', 'landscape-primary', 'portrait-secondary', 'landscape-secondary'];
+      // Refused outside full screen in most browsers: the turn below stands in.
+      so.lock(types[CoralWeb.orientation]).then(CoralWeb.turn, function () {});
+    },
+    turn: function () {
+      var canvas = Module['canvas'];
+      if (!canvas) return;
+      var o = CoralWeb.orientation;
+      var type = (window.screen && screen.orientation && screen.orientation.type) || '';
+      // Held upright: a page taller than wide on a screen that is not itself landscape (a
+      // narrow window on a desktop's monitor is left as it is).
+      var upright = window.innerHeight > window.innerWidth && type.indexOf('landscape') !== 0;
+      var turn = upright && o === 1 ? 'cw' : upright && o === 3 ? 'ccw' : '';
+      if ((canvas.dataset.turn || '') !== turn) {
+        if (turn) canvas.dataset.turn = turn;
+        else delete canvas.dataset.turn;
+      }
+    },
+
     // ---- the saved game ----------------------------------------------------------------
     // The save folder lives in memory and is copied to IndexedDB by IDBFS: each copy takes
     // only the files whose time stamp changed, in one transaction, so a tab closed during a
@@ -553,10 +581,21 @@ mergeInto(LibraryManager.library, {
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
   },
 
-  // The page's life: shown and hidden.
+  coral_screen_orientation__deps: ['$CoralWeb'],
+  coral_screen_orientation: function (o) {
+    CoralWeb.orientation = o;
+    CoralWeb.lockOrientation();
+    CoralWeb.turn();
+  },
+
+  // The page's life: shown and hidden, turned, in and out of full screen (where a lock of the
+  // orientation may be allowed).
   coral_page_open__deps: ['$CoralWeb'],
   coral_page_open: function () {
     document.addEventListener('visibilitychange', CoralWeb.shown);
+    window.addEventListener('resize', CoralWeb.turn);
+    if (window.screen && screen.orientation && screen.orientation.addEventListener) screen.orientation.addEventListener('change', CoralWeb.turn);
+    document.addEventListener('fullscreenchange', CoralWeb.lockOrientation);
   },
 
   coral_audio_state__deps: ['$CoralWeb'],
