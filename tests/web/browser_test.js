@@ -73,7 +73,7 @@ async function waitFor(what, fn, seconds, stepMs = 250) {
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
-  '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2',
+  '.svg': 'image/svg+xml', '.png': 'image/png', '.jpg': 'image/jpeg', '.woff2': 'font/woff2',
 };
 // `headers` are sent with every file: by default the site is revalidated on every visit.
 function serve(root = site, headers = { 'Cache-Control': 'no-cache' }) {

@@ -85,11 +85,27 @@
     else if (text === '') fill.style.width = '100%';
   }
 
+  // Asked for at once, beside the game's download: the loading picture's caption is set in it,
+  // and the game waits for it before its first frame (pre.js).
+  var fontUrl = 'nanum-gothic.woff2';
+  var fontReady = null;
+  if (typeof FontFace !== 'undefined') {
+    fontReady = new FontFace('CoralNanum', 'url(' + fontUrl + ')').load().then(function (loaded) {
+      document.fonts.add(loaded);
+    });
+    fontReady.catch(function () {});  // said by pre.js, once
+  }
+
   window.Module = {
     setStatus: progress,
     arguments: args,
     canvas: canvas,
-    coralFont: 'nanum-gothic.woff2',
+    coralFont: fontUrl,
+    coralFontReady: fontReady,
+    // Called by the game's script once its downloads are on their way (pre.js).
+    coralWarm: function () {
+      warmSoon();
+    },
     print: function (text) {
       keep(text);
       console.log(text);
@@ -104,6 +120,31 @@
       say('게임이 멈췄습니다. 페이지를 새로 고쳐 주세요. (' + what + ')');
     },
   };
+
+  // The browser's first drawing context and sound output cost it a start of their own (the GPU
+  // and audio services: a second in a software renderer), which would otherwise come after
+  // the download, in the game's first call. Made here once the loading picture is on screen,
+  // while the game downloads; the game's own requests get these back. The attributes are the
+  // ones WebDraw::Open asks for.
+  function warm() {
+    try {
+      canvas.getContext('webgl2', { alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: false });
+    } catch (e) {}
+    var Audio = window.AudioContext || window.webkitAudioContext;
+    if (Audio && !Module.coralAudio) {
+      try {
+        Module.coralAudio = new Audio();
+      } catch (e) {}
+    }
+  }
+  var picture = loading.querySelector('img');
+  function warmSoon() {
+    (picture && picture.decode ? picture.decode() : Promise.resolve()).catch(function () {}).then(function () {
+      requestAnimationFrame(function () {
+        setTimeout(warm, 0);
+      });
+    });
+  }
 
   // Device pixels of the canvas, which is what the game's letterbox is measured in; a canvas
   // turned a quarter (page.css) is read back through its turn.

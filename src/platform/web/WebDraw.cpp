@@ -202,6 +202,8 @@ bool WebDraw::Open(const char* canvasSelector) {
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_TRUE;
     attrs.preserveDrawingBuffer = EM_FALSE;
+    // page.js makes the context with these same attributes while the game downloads; this
+    // call then gets that one back.
     m_nContext = emscripten_webgl_create_context(canvasSelector, &attrs);
     if (m_nContext <= 0) {
         std::fprintf(stderr, "web: no WebGL 2 context (%d)\n", m_nContext);

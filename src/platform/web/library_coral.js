@@ -66,7 +66,8 @@ mergeInto(LibraryManager.library, {
       if (CoralWeb.audio === null) {
         var Ctor = window.AudioContext || window.webkitAudioContext;
         if (!Ctor) return null;
-        CoralWeb.audio = new Ctor();
+        // The page may have made it already, while the game downloaded (page.js).
+        CoralWeb.audio = Module['coralAudio'] || new Ctor();
         // Every voice goes through one limiter, so sounds piling up never clip the output.
         var limiter = CoralWeb.audio.createDynamicsCompressor();
         limiter.threshold.value = -6;
