@@ -5,8 +5,9 @@
 //   picture the loading picture whole (its largest image painted),
 //   game    the game's own first frame (the loading scene, drawn by the WebAssembly),
 //   cabinet the cabinet up (the game scene drawn, the saved progress read),
-// and the textures the game holds once the cabinet is up (the WebGL texture memory, from the
-// sizes it made them at).
+// and the textures once the cabinet is up: every WebGL texture of the page by the size it was
+// made at, and the game's own account of its images (what they hold, what they would hold at
+// the size each was last drawn at, and what images made ready but not drawn since hold).
 //   node scripts/web-first-frame.js [--site build/web/site] [--runs 3] [--scale 3] [--chromium PATH]
 // Headless Chromium draws in software (SwiftShader), so a phone's GPU does better than this.
 'use strict';
@@ -104,8 +105,9 @@ async function run(base) {
     const t = await value(`({
       paint: (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime || 0,
       picture: window.__largest, game: window.__gameAt || 0,
-      textures: window.__textureBytes(), heap: Module.HEAPU8 ? Module.HEAPU8.length : 0 })`);
-    return { paint: t.paint, picture: t.picture, game: t.game, cabinet, textures: t.textures, heap: t.heap, bytes };
+      textures: window.__textureBytes(), heap: Module.HEAPU8 ? Module.HEAPU8.length : 0,
+      images: JSON.parse(Module.UTF8ToString(Module._coral_state())).textures })`);
+    return { paint: t.paint, picture: t.picture, game: t.game, cabinet, textures: t.textures, images: t.images, heap: t.heap, bytes };
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -123,7 +125,9 @@ async function run(base) {
       console.log(`run ${i + 1}: paint ${(r.paint / 1000).toFixed(2)} s, loading picture ${(r.picture / 1000).toFixed(2)} s, ` +
         `game's first frame ${(r.game / 1000).toFixed(2)} s, cabinet ${(r.cabinet / 1000).toFixed(2)} s; ` +
         `${(r.bytes / 1024).toFixed(0)} KiB over the wire; textures ${r.textures.count}, ${mib(r.textures.bytes)} MiB ` +
-        `(largest ${mib(r.textures.largest)} MiB); WebAssembly heap ${mib(r.heap)} MiB`);
+        `(largest ${mib(r.textures.largest)} MiB), of which the game's images ${mib(r.images.bytes)} MiB in ${r.images.images}, ` +
+        `${mib(r.images.drawn_bytes)} MiB at the sizes last drawn, ${mib(r.images.undrawn_bytes)} MiB not drawn since made; ` +
+        `WebAssembly heap ${mib(r.heap)} MiB`);
     }
   } finally {
     server.kill();

@@ -102,10 +102,6 @@
     canvas: canvas,
     coralFont: fontUrl,
     coralFontReady: fontReady,
-    // Called by the game's script once its downloads are on their way (pre.js).
-    coralWarm: function () {
-      warmSoon();
-    },
     print: function (text) {
       keep(text);
       console.log(text);
@@ -122,10 +118,10 @@
   };
 
   // The browser's first drawing context and sound output cost it a start of their own (the GPU
-  // and audio services: a second in a software renderer), which would otherwise come after
-  // the download, in the game's first call. Made here once the loading picture is on screen,
-  // while the game downloads; the game's own requests get these back. The attributes are the
-  // ones WebDraw::Open asks for.
+  // and audio services: up to a second in a software renderer), which would otherwise come
+  // after the download, in the game's first calls. Made now, while the game downloads (the
+  // downloads do not wait for this page: index.html preloads them); the game's own requests
+  // get these back. The attributes are the ones WebDraw::Open asks for.
   function warm() {
     try {
       canvas.getContext('webgl2', { alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: false });
@@ -137,14 +133,7 @@
       } catch (e) {}
     }
   }
-  var picture = loading.querySelector('img');
-  function warmSoon() {
-    (picture && picture.decode ? picture.decode() : Promise.resolve()).catch(function () {}).then(function () {
-      requestAnimationFrame(function () {
-        setTimeout(warm, 0);
-      });
-    });
-  }
+  setTimeout(warm, 0);
 
   // Device pixels of the canvas, which is what the game's letterbox is measured in; a canvas
   // turned a quarter (page.css) is read back through its turn.

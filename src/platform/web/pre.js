@@ -4,8 +4,6 @@
 // while the WebAssembly is still on its way, rather than after it (preRun).
 Module['preInit'] = Module['preInit'] || [];
 Module['preInit'].push(function () {
-  // The downloads are on their way; the page may make the drawing context meanwhile.
-  if (Module['coralWarm']) Module['coralWarm']();
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
   // Once this copy is the one that plays: a browser that refuses IndexedDB (a private
