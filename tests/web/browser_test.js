@@ -12,7 +12,8 @@
 //   storage refused at start: the game plays without saving and says so, never writes over the
 //     store it could not read, and loads the saved game from it once it reads;
 //   two copies at once: the second says the game is open elsewhere; taking over makes the first
-//     save and stop, and the second goes on from its progress;
+//     save and stop, and the second goes on from its progress (held by Web Locks, and again
+//     with a BroadcastChannel where a page has no Web Locks);
 //   a copy torn by a killed browser: the previous files are whole, and a save copies only the
 //     files that changed;
 //   an update: a new build under a server that sends no Cache-Control runs the new files.
@@ -486,11 +487,16 @@ async function refusedStorage(base) {
   }
 }
 
-async function twoCopies(base) {
-  const { browser } = await launch('copies');
+// Without Web Locks (plain http on a network address) the copies ask each other on a
+// BroadcastChannel instead; `withoutLocks` takes the locks away from both.
+async function twoCopies(base, withoutLocks = false) {
+  const name = withoutLocks ? 'copies without Web Locks' : 'copies';
+  const { browser } = await launch(withoutLocks ? 'copies-nolocks' : 'copies');
   const lines = [];
+  const noLocks = () => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
   try {
     const first = await browser.newPage();
+    if (withoutLocks) await first.evaluateOnNewDocument(noLocks);
     watch(first, lines);
     await first.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     await first.goto(base + '/index.html');
@@ -499,12 +505,14 @@ async function twoCopies(base) {
     await atRest(first, 30);
 
     const second = await browser.newPage();
+    if (withoutLocks) await second.evaluateOnNewDocument(noLocks);
     watch(second, lines);
     await second.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     await second.goto(base + '/index.html');
     await waitFor('the second copy saying the game is open elsewhere', () => second.$eval('#live', (n) => !n.hidden), 30);
     expect((await state(second)).scene === undefined, 'the second copy runs the game beside the first');
-    await second.screenshot({ path: path.join(out, 'copies-elsewhere.png') });
+    if (withoutLocks) expect(await second.evaluate(() => navigator.locks === undefined), 'the page still has Web Locks');
+    else await second.screenshot({ path: path.join(out, 'copies-elsewhere.png') });
 
     // The first goes on, then the second takes over: the first saves and stops.
     await first.bringToFront();
@@ -522,9 +530,9 @@ async function twoCopies(base) {
     await second.reload();
     s = await cabinet(second);
     expect(s.accounting.credit_in === 300, `the second copy's progress was lost: credit in ${s.accounting.credit_in}`);
-    log(`copies: the second copy waited, took over from ${books(left)} and kept its own progress`);
+    log(`${name}: the second copy waited, took over from ${books(left)} and kept its own progress`);
   } catch (e) {
-    console.log('copies: page said:\n  ' + lines.slice(-30).join('\n  '));
+    console.log(`${name}: page said:\n  ` + lines.slice(-30).join('\n  '));
     throw e;
   } finally {
     await browser.close();
@@ -680,6 +688,7 @@ async function update() {
     if (run('desktop')) await desktop(base);
     if (run('storage')) await refusedStorage(base);
     if (run('copies')) await twoCopies(base);
+    if (run('copies-nolocks')) await twoCopies(base, true);
     if (run('torn')) await tornCopy(base);
     if (run('update')) await update();
     if (figures)

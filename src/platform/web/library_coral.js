@@ -20,6 +20,7 @@ mergeInto(LibraryManager.library, {
     store: 'reading',
     live: true,  // this copy is the one that plays and saves
     release: null,
+    channel: null,  // the copies' BroadcastChannel
     wakeLock: null,
     wantAwake: false,
     unlocked: false,  // a tap has let the sound start
@@ -238,37 +239,89 @@ mergeInto(LibraryManager.library, {
 
     // One copy of the game plays at a time (two tabs, or the installed app and a tab), held
     // by a Web Lock: another copy waits, says the game is open elsewhere and offers to take
-    // over, which makes the one playing save and stop first.
+    // over, which makes the one playing save and stop first. Where there are no Web Locks
+    // (a page not served over https or from localhost), the copies ask each other on a
+    // BroadcastChannel instead (ask).
     claim: function (start) {
       var channel = typeof BroadcastChannel !== 'undefined' ? new BroadcastChannel('coral-reels') : null;
+      CoralWeb.channel = channel;
       var started = false;
       var hold = function () {
         if (!started) {
           started = true;
           start();
         }
-        if (channel)
+        if (channel) {
           channel.onmessage = function (event) {
-            if (event.data === 'take-over') CoralWeb.handOver();
+            var what = (event.data && event.data.what) || event.data;
+            if (what === 'take-over') CoralWeb.handOver();
+            else if (what === 'who' && CoralWeb.live) channel.postMessage({ what: 'here' });
           };
+          // Any copy that asked while this one was making up its mind hears it now.
+          if (!navigator.locks) channel.postMessage({ what: 'here' });
+        }
         return new Promise(function (release) {
           CoralWeb.release = release;
         });
       };
-      if (!navigator.locks) {
-        // Without Web Locks (a page not served from https or localhost) nothing can be held.
-        console.warn('saves: this page cannot tell whether the game is open elsewhere (no Web Locks here)');
-        hold();
-        return;
-      }
-      navigator.locks.request('coral-reels-live', { ifAvailable: true }, function (lock) {
-        if (lock) return hold();
-        CoralWeb.page('elsewhere', function () {
-          navigator.locks.request('coral-reels-live', hold);
-          if (channel) channel.postMessage('take-over');
+      if (navigator.locks) {
+        navigator.locks.request('coral-reels-live', { ifAvailable: true }, function (lock) {
+          if (lock) return hold();
+          CoralWeb.page('elsewhere', function () {
+            navigator.locks.request('coral-reels-live', hold);
+            if (channel) channel.postMessage('take-over');
+          });
+          return undefined;
         });
-        return undefined;
-      });
+      } else if (channel) {
+        CoralWeb.ask(channel, hold);
+      } else {
+        console.warn('saves: this page cannot tell whether the game is open elsewhere (no Web Locks, no BroadcastChannel here)');
+        hold();
+      }
+    },
+    // Without Web Locks: a copy asks whether one plays; the one that plays answers at once. A
+    // copy that hears nothing within a moment plays; two that start together agree on the one
+    // that drew the smaller number, and the other hears from it once it plays.
+    ask: function (channel, hold) {
+      var me = Math.random();
+      var beaten = false;
+      var answered = false;
+      var timer = 0;
+      channel.onmessage = function (event) {
+        var d = event.data || {};
+        if (d.what === 'who' && typeof d.id === 'number' && d.id < me) beaten = true;
+        if (d.what !== 'here' || answered) return;
+        answered = true;
+        clearTimeout(timer);
+        CoralWeb.page('elsewhere', function () {
+          CoralWeb.takeOver(channel, hold);
+        });
+      };
+      channel.postMessage({ what: 'who', id: me });
+      timer = setTimeout(function () {
+        if (answered) return;
+        if (!beaten) hold();
+        // The one that drew less has not said it plays (it went away): asked again.
+        else timer = setTimeout(function () {
+          if (!answered) CoralWeb.ask(channel, hold);
+        }, 2000);
+      }, 400);
+    },
+    // The playing copy saves, stops and says so ('released'); one that cannot answer (a tab the
+    // browser froze) is not waited for long.
+    takeOver: function (channel, hold) {
+      var done = false;
+      var go = function () {
+        if (done) return;
+        done = true;
+        hold();
+      };
+      channel.onmessage = function (event) {
+        if (event.data && event.data.what === 'released') go();
+      };
+      channel.postMessage('take-over');
+      setTimeout(go, 5000);
     },
     handOver: function () {
       if (!CoralWeb.live) return;
@@ -279,6 +332,7 @@ mergeInto(LibraryManager.library, {
         console.log('saves: the game goes on in another window');
         CoralWeb.page('handedOver');
         if (CoralWeb.release) CoralWeb.release();
+        if (CoralWeb.channel) CoralWeb.channel.postMessage({ what: 'released' });
       });
     },
     // Calls back once everything saved so far is in the store (or cannot be).
