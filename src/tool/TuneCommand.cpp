@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "prob/ProbManage.h"
 #include "tool/ProbTool.h"
 #include "tool/Simulator.h"
 #include "tool/TableCheck.h"
@@ -51,6 +52,8 @@ std::size_t BetIndex(int bet) {
 struct Figures {
     std::vector<BetReturn> bets;
     double miss = 0;  // 0 when every constraint holds
+    // The estimates themselves meet the constraints; only the intervals are too wide to say so.
+    bool estimatesInside = false;
     std::string failing;  // the first constraint that does not hold, in words
 };
 
@@ -81,10 +84,13 @@ public:
                                       : "");
             if (f.failing.empty()) f.failing = why;
         }
+        f.estimatesInside = std::fabs(at.rtp - m_O.target) <= m_O.tolerance / 2 &&
+                            std::all_of(f.bets.begin(), f.bets.end(), [this](const BetReturn& b) { return b.rtp < m_O.ceiling; });
         if (m_O.hitRate > 0) {
             const double off = std::fabs(at.hitRate - m_O.hitRate) / m_O.hitRate;
             if (off > 0.1) {
                 f.miss += (off - 0.1) / 0.1;
+                f.estimatesInside = false;
                 std::snprintf(why, sizeof why, "the %d bet wins on %.2f%% of spins, not within 10%% of %.2f%%", m_O.bet,
                               100 * at.hitRate, 100 * m_O.hitRate);
                 if (f.failing.empty()) f.failing = why;
@@ -115,10 +121,13 @@ public:
     }
 
     // A move of the table's shape: a grid weight, a count of wins, the force window's share,
-    // a count of night or creature previews, each by a factor.
+    // a count of night previews or of thunder strikes, each by a factor; or every low win under 5000
+    // points at once, or every one of 5000 or more. The small ones are what the 50 bet pays
+    // whole for half the stake, and every win's seconds on the reels raise the 300 bet's
+    // return, so the share of the return in small wins is the lever that moves the bets apart.
     Table Move(const Table& t) {
         Table n = t;
-        std::uniform_int_distribution<int> kind(0, 5);
+        std::uniform_int_distribution<int> kind(0, 8);
         std::uniform_real_distribution<double> factor(0.6, 1.5);
         auto scale = [&](std::int32_t& v, int lowest) {
             v = std::max(lowest, static_cast<std::int32_t>(std::lround(v * factor(m_Random))));
@@ -145,7 +154,22 @@ public:
                 break;
             }
             case 4: scale(n.m_nForcePer, 1); n.m_nForcePer = std::min(n.m_nForcePer, 100); break;
-            default: scale(n.m_nNightPer, 0); n.m_nNightPer = std::min(n.m_nNightPer, 100); break;
+            case 5: scale(n.m_nNightPer, 0); n.m_nNightPer = std::min(n.m_nNightPer, 100); break;
+            case 6: scale(n.m_nThunderCount, 0); break;
+            default: {
+                const bool small = kind(m_Random) % 2 == 0;
+                const double f = factor(m_Random);
+                auto scaleBy = [f](std::int32_t& v) { v = static_cast<std::int32_t>(std::lround(v * f)); };
+                for (int r = 0; r < 9; ++r)
+                    for (int c = 0; c < 4; ++c) {
+                        const int low = 2 * r + (c >= 2 ? 1 : 0) + (r >= 5 ? 2 : 0);
+                        if ((ProbManage::GetLowPoint(low, c % 2 == 0 ? 4 : 3) < 5000) == small) scaleBy(n.m_nLowSetting[r][c]);
+                    }
+                for (int r = 0; r < 2; ++r)
+                    for (int c = 0; c < 4; ++c)
+                        if ((ProbManage::GetLowPoint(10 + r, 4 - c) < 5000) == small) scaleBy(n.m_nLowMung[r][c]);
+                break;
+            }
         }
         return n;
     }
@@ -177,7 +201,7 @@ public:
                 best = f;
             }
             // Close enough for what these spins can tell: look again with more of them.
-            if (best.miss < 1.0 && spins < m_O.maxSpins) {
+            if ((best.miss < 1.0 || best.estimatesInside) && spins < m_O.maxSpins) {
                 spins = std::min(spins * 4, m_O.maxSpins);
                 Fit(t, spins);
                 best = Measure(t, spins);
