@@ -196,7 +196,10 @@ async function phone(base) {
     watch(page, lines);
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     const t0 = Date.now();
-    await page.goto(base + '/index.html?seed=3');
+    // Seed 9 pays within its first four spins with the shipped tables (a browser session
+    // follows its seed for the first few spins only; wins are rare in the first spins of
+    // most seeds: 5 in 60 pay within eight).
+    await page.goto(base + '/index.html?seed=9');
     let s = await cabinet(page);
     log(`phone: the cabinet is up ${((Date.now() - t0) / 1000).toFixed(1)} s after opening the page`);
     expect(s.audio !== 'running', `sound runs before any tap: ${s.audio}`);

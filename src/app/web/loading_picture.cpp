@@ -18,7 +18,7 @@ namespace {
 // 180 above the middle, 600 x 300 (src/shell/Loading.cpp; page.css places it alike).
 constexpr int WIDTH = 768, HEIGHT = 1280;
 constexpr int LOGO_X = 84, LOGO_Y = 310, LOGO_W = 600, LOGO_H = 300;
-constexpr int QUALITY = 82;
+constexpr int QUALITY = 75;
 
 SDL_Surface* Raster(const char* path, int w, int h) {
     std::ifstream in(path, std::ios::binary);
