@@ -125,9 +125,9 @@ async function run(base) {
       console.log(`run ${i + 1}: paint ${(r.paint / 1000).toFixed(2)} s, loading picture ${(r.picture / 1000).toFixed(2)} s, ` +
         `game's first frame ${(r.game / 1000).toFixed(2)} s, cabinet ${(r.cabinet / 1000).toFixed(2)} s; ` +
         `${(r.bytes / 1024).toFixed(0)} KiB over the wire; textures ${r.textures.count}, ${mib(r.textures.bytes)} MiB ` +
-        `(largest ${mib(r.textures.largest)} MiB), of which the game's images ${mib(r.images.bytes)} MiB in ${r.images.images}, ` +
-        `${mib(r.images.drawn_bytes)} MiB at the sizes last drawn, ${mib(r.images.undrawn_bytes)} MiB not drawn since made; ` +
-        `WebAssembly heap ${mib(r.heap)} MiB`);
+        `(largest ${mib(r.textures.largest)} MiB)` + (r.images ? `, of which the game's images ${mib(r.images.bytes)} MiB in ${r.images.images}, ` +
+        `${mib(r.images.drawn_bytes)} MiB at the sizes last drawn, ${mib(r.images.undrawn_bytes)} MiB not drawn since made` : '') +
+        `; WebAssembly heap ${mib(r.heap)} MiB`);
     }
   } finally {
     server.kill();

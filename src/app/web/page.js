@@ -123,8 +123,22 @@
   // downloads do not wait for this page: index.html preloads them); the game's own requests
   // get these back. The attributes are the ones WebDraw::Open asks for.
   function warm() {
+    // At the size the game will give it (library_coral.js, coral_canvas_size): a drawing
+    // buffer made again at another size is another wait.
+    var ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    canvas.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
     try {
-      canvas.getContext('webgl2', { alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: false });
+      var gl = canvas.getContext('webgl2', { alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: false });
+      // A question that needs its answer (a small shader compiled) waits here for the GPU
+      // process to have set the context up, which the game's first one would wait for.
+      if (gl) {
+        var shader = gl.createShader(gl.VERTEX_SHADER);
+        gl.shaderSource(shader, '#version 300 es\nvoid main() { gl_Position = vec4(0.0); }');
+        gl.compileShader(shader);
+        gl.getShaderParameter(shader, gl.COMPILE_STATUS);
+        gl.deleteShader(shader);
+      }
     } catch (e) {}
     var Audio = window.AudioContext || window.webkitAudioContext;
     if (Audio && !Module.coralAudio) {

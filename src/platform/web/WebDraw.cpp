@@ -227,6 +227,9 @@ bool WebDraw::Open(const char* canvasSelector) {
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_TRUE;
     attrs.preserveDrawingBuffer = EM_FALSE;
+    // WebGL 2 itself has all this draws with; turning on every extension the browser offers
+    // (each a round trip to the GPU process) cost the start half a second in software.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     // page.js makes the context with these same attributes while the game downloads; this
     // call then gets that one back.
     m_nContext = emscripten_webgl_create_context(canvasSelector, &attrs);
