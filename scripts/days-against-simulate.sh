@@ -16,8 +16,10 @@
 # engine handed out (teasers, a strike's first stop, a big hand's other lines), per stake: the
 # part of the return the spin controller and the composer decide, free of the luck of the
 # day's schedule, which is most of a day's spread; it is not shown at the 50 bet, where the
-# game counts the engine's figure before the halving. Days of one seed on two sets of tables
-# are not independent (one seed draws alike schedules): look again with fresh seeds.
+# game counts the engine's figure before the halving. The days of one seed are not independent
+# of each other: its schedules are drawn alike on every table, at every bet and on the tables
+# before a retune, so a set of seeds that is lucky on one table tends to be lucky on all of
+# them. To look again, play fresh seeds.
 # Exit status 2 for a usage or run error.
 set -euo pipefail
 
@@ -30,7 +32,7 @@ long_spins=0
 folders=()
 
 usage() {
-    sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 die() {
