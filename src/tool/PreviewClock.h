@@ -27,6 +27,10 @@ public:
     // background at night or not.
     Asked SpinStart(ProbManage& engine, const ProbManage::Allot& allot, bool night, std::int64_t now);
 
+    // Nothing on screen and no night being forced: a spin start outside a win only asks the
+    // engine's day and night (which may end this).
+    bool Quiet() const { return m_nForceNight == 0 && m_nCurPrev == -1; }
+
     // The frames a series of that creature (turtle or jellyfish) keeps the screen, drawn from
     // this clock's own draws; 0 for every other kind, which nothing waits for.
     std::int64_t SeriesFrames(int kind, bool real);

@@ -150,7 +150,8 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     std::int64_t gameFrames = 0;  // frames of the spins played so far, in game time
     std::int64_t gameTicks = 0;   // the same in ticks, as handed to the play time
     // The spin before the first is taken as a blank one; frames per 1000 s, for whole ticks.
-    std::int64_t lastFrames = clock.Frames(SpinShape{});
+    const std::int64_t blankFrames = clock.Frames(SpinShape{});
+    std::int64_t lastFrames = blankFrames;
     const auto framesPerKilosecond = static_cast<std::int64_t>(std::llround(clock.Fps() * 1000.0));
     std::int64_t playedFrames = 0;        // the frames of the spins played, each its own
     // A session ends with the last spin that starts inside its time, as the game's run does.
@@ -288,8 +289,10 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         std::int32_t point;
     };
     std::int64_t stopsOf = -1;  // the engine's build the marks are read from
-    // In game time every spin's length depends on its outcome: the engine plays them all.
+    // In game time every spin's length depends on its outcome: this walk is for fixed time,
+    // and game time steps only its blank spins (below).
     bool walkable = m_Config.fastBlanks && length > 0 && !gameTime;
+    const bool gameWalk = m_Config.fastBlanks && length > 0 && gameTime;
     const std::vector<std::uint64_t>* marks = nullptr;
     std::size_t word = 0;     // the marks' word being read,
     std::uint64_t bits = 0;   // and its marks not read yet
@@ -458,6 +461,60 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
             engine.m_nLastPiece = 0;
             spunInWin(k);
+            s += k;
+            if (s >= spins) break;
+        }
+        // In game time a blank spin outside a win lasts a blank spin's frames, and its start
+        // asks only the engine's day and night, which draw: the spins are stepped one by one
+        // here with the engine's own calls, the cursor moved as the engine moves it over
+        // entries that hold nothing. Anything else (an entry with content, the schedule's
+        // end, a creature or forced night, the session's end) is the engine's spin below.
+        if (gameWalk && !engine.m_bEvent) {
+            std::int64_t k = 0;
+            const std::vector<std::uint64_t>& marked = engine.ContentMarks();
+            const std::int32_t n = engine.ScheduleLength();
+            while (s + k < spins && !engine.m_bEvent && !engine.m_bRepeat && engine.m_nPrevTurn <= 0 &&
+                   engine.m_listPrev.empty() && teasers.empty() && !host.IsNight() && shows.Quiet() &&
+                   !(sessionFrames > 0 && playedFrames >= sessionFrames)) {
+                const std::int64_t frames = gameFrames + lastFrames;
+                const std::int64_t through = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
+                std::int64_t t = std::min(ticks + (through - gameTicks), kPlayTimeCapTicks);
+                std::int32_t index = engine.m_nIndex;
+                std::int32_t pacing = engine.m_nMoveProb;
+                if (t >= kWorthTicks) {  // GetAllot's walk, stopping short of any entry it would report
+                    if (index < 0 || n != length || marked.size() * 64 < static_cast<std::size_t>(n)) break;
+                    pacing += step;
+                    t -= kWorthTicks;
+                    bool blank = true;
+                    for (;;) {
+                        pacing -= 100;
+                        if (index >= n - 1 || ((marked[static_cast<std::size_t>(index) / 64] >> (index % 64)) & 1U) != 0) {
+                            blank = false;
+                            break;
+                        }
+                        ++index;
+                        if (pacing >= 100) continue;
+                        if (t < kWorthTicks) break;
+                        pacing += step;
+                        t -= kWorthTicks;
+                    }
+                    if (!blank) break;
+                }
+                gameFrames = frames;
+                gameTicks = through;
+                ticks = t;
+                st.entriesTaken += index - engine.m_nIndex;
+                engine.m_nIndex = index;
+                engine.m_nMoveProb = pacing;
+                engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
+                engine.m_nLastPiece = 0;
+                shows.SpinStart(engine, ProbManage::Allot{}, false, playedFrames);
+                host.Shown(engine, ProbManage::Allot{});
+                lastFrames = blankFrames;
+                playedFrames += blankFrames;
+                ++k;
+            }
+            blankSpins(k);
             s += k;
             if (s >= spins) break;
         }
