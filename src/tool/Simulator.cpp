@@ -152,7 +152,10 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     // The spin before the first is taken as a blank one; frames per 1000 s, for whole ticks.
     const std::int64_t blankFrames = clock.Frames(SpinShape{});
     std::int64_t lastFrames = blankFrames;
+    // What a blank spin adds to the frames played, in whole ticks and the rest of them.
     const auto framesPerKilosecond = static_cast<std::int64_t>(std::llround(clock.Fps() * 1000.0));
+    const std::int64_t blankTicks = blankFrames * kTicksPerSecond * 1000 / framesPerKilosecond;
+    const std::int64_t blankRemainder = blankFrames * kTicksPerSecond * 1000 - blankTicks * framesPerKilosecond;
     std::int64_t playedFrames = 0;        // the frames of the spins played, each its own
     // A session ends with the last spin that starts inside its time, as the game's run does.
     const std::int64_t sessionFrames =
@@ -464,24 +467,42 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             s += k;
             if (s >= spins) break;
         }
-        // In game time a blank spin outside a win lasts a blank spin's frames, and its start
-        // asks only the engine's day and night, which draw: the spins are stepped one by one
-        // here with the engine's own calls, the cursor moved as the engine moves it over
-        // entries that hold nothing. Anything else (an entry with content, the schedule's
-        // end, a creature or forced night, the session's end) is the engine's spin below.
-        if (gameWalk && !engine.m_bEvent) {
+        // In game time a spin that finds nothing lasts a blank spin's frames: outside a win
+        // one over entries that hold nothing (a teaser list's "nothing" taken on the way), and
+        // inside one a spin of the countdown between two payments. Their spin starts are played
+        // here with the engine's own calls and draws (the creatures' clock and the day and
+        // night), the cursor moved as GetAllot moves it; only the rest of the engine's spin is
+        // skipped. Anything else (an entry with content, the schedule's end, a payment, a
+        // lead-in, a teaser shown, the session's end) is the engine's spin below.
+        if (gameWalk) {
             std::int64_t k = 0;
-            const std::vector<std::uint64_t>& marked = engine.ContentMarks();
-            const std::int32_t n = engine.ScheduleLength();
-            while (s + k < spins && !engine.m_bEvent && !engine.m_bRepeat && engine.m_nPrevTurn <= 0 &&
-                   engine.m_listPrev.empty() && teasers.empty() && !host.IsNight() && shows.Quiet() &&
-                   !(sessionFrames > 0 && playedFrames >= sessionFrames)) {
+            std::int64_t remainder = 0;  // of the frames played so far, in ticks, once stepped
+            while (s + k < spins && !(sessionFrames > 0 && playedFrames >= sessionFrames)) {
+                const bool inWin = engine.m_bEvent;
+                if (inWin ? !(engine.m_nBingoTurn > 0 && engine.m_listPrev.empty() && engine.m_listTurn.empty() &&
+                              engine.m_nPrevTurn <= 0 && !engine.m_listBingoMoney.empty() && teasers.empty())
+                          : !(teasers.empty() || teasers.front() == 0))
+                    break;
+                // The play time this spin brings: the frames of the one before, in whole ticks.
                 const std::int64_t frames = gameFrames + lastFrames;
-                const std::int64_t through = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
+                std::int64_t through = 0;
+                if (k == 0 || lastFrames != blankFrames) {
+                    through = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
+                    remainder = frames * kTicksPerSecond * 1000 - through * framesPerKilosecond;
+                } else {
+                    through = gameTicks + blankTicks;
+                    remainder += blankRemainder;
+                    if (remainder >= framesPerKilosecond) {
+                        remainder -= framesPerKilosecond;
+                        ++through;
+                    }
+                }
                 std::int64_t t = std::min(ticks + (through - gameTicks), kPlayTimeCapTicks);
                 std::int32_t index = engine.m_nIndex;
                 std::int32_t pacing = engine.m_nMoveProb;
-                if (t >= kWorthTicks) {  // GetAllot's walk, stopping short of any entry it would report
+                if (!inWin && t >= kWorthTicks) {  // GetAllot's walk, stopping short of any entry it would report
+                    const std::vector<std::uint64_t>& marked = engine.ContentMarks();
+                    const std::int32_t n = engine.ScheduleLength();
                     if (index < 0 || n != length || marked.size() * 64 < static_cast<std::size_t>(n)) break;
                     pacing += step;
                     t -= kWorthTicks;
@@ -503,15 +524,32 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 gameFrames = frames;
                 gameTicks = through;
                 ticks = t;
-                st.entriesTaken += index - engine.m_nIndex;
-                engine.m_nIndex = index;
-                engine.m_nMoveProb = pacing;
                 engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
                 engine.m_nLastPiece = 0;
-                shows.SpinStart(engine, ProbManage::Allot{}, false, playedFrames);
+                if (inWin) {  // ProcEvent's countdown
+                    --engine.m_nBingoTurn;
+                    ++engine.m_nBingoGiveTurnCount;
+                } else {
+                    st.entriesTaken += index - engine.m_nIndex;
+                    engine.m_nIndex = index;
+                    engine.m_nMoveProb = pacing;
+                }
+                if (!inWin && !engine.m_bRepeat && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() && teasers.empty() &&
+                    !host.IsNight() && shows.Quiet()) {
+                    shows.QuietSpinStart(engine);
+                } else {
+                    const PreviewClock::Asked asked = shows.SpinStart(engine, ProbManage::Allot{}, host.IsNight(), playedFrames);
+                    host.Asked(asked.prev, asked.bingoNight);
+                    if (!inWin && !teasers.empty()) teasers.pop_front();  // a teaser list's "nothing"
+                }
                 host.Shown(engine, ProbManage::Allot{});
                 lastFrames = blankFrames;
                 playedFrames += blankFrames;
+                if (inWin) {
+                    const std::int64_t unpaid = engine.m_Info.m_nBingoMoney;
+                    st.unpaidSpinSum += unpaid;
+                    if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
+                }
                 ++k;
             }
             blankSpins(k);
