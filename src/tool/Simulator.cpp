@@ -469,7 +469,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         }
         // In game time a spin that finds nothing lasts a blank spin's frames: outside a win
         // one over entries that hold nothing (a teaser list's "nothing" taken on the way), and
-        // inside one a spin of the countdown between two payments. Their spin starts are played
+        // inside one a spin of its lead-in or of the countdown between two payments. Their spin starts are played
         // here with the engine's own calls and draws (the creatures' clock and the day and
         // night), the cursor moved as GetAllot moves it; only the rest of the engine's spin is
         // skipped. Anything else (an entry with content, the schedule's end, a payment, a
@@ -479,9 +479,11 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             std::int64_t remainder = 0;  // of the frames played so far, in ticks, once stepped
             while (s + k < spins && !(sessionFrames > 0 && playedFrames >= sessionFrames)) {
                 const bool inWin = engine.m_bEvent;
-                if (inWin ? !(engine.m_nBingoTurn > 0 && engine.m_listPrev.empty() && engine.m_listTurn.empty() &&
-                              engine.m_nPrevTurn <= 0 && !engine.m_listBingoMoney.empty() && teasers.empty())
-                          : !(teasers.empty() || teasers.front() == 0))
+                // Inside a win ProcEvent does nothing until the lead-in is over, then counts
+                // down to each payment.
+                const bool waiting = !(engine.m_listPrev.empty() && engine.m_listTurn.empty() && engine.m_nPrevTurn <= 0) ||
+                                    engine.m_listBingoMoney.empty();
+                if (inWin ? !((waiting || engine.m_nBingoTurn > 0) && teasers.empty()) : !(teasers.empty() || teasers.front() == 0))
                     break;
                 // The play time this spin brings: the frames of the one before, in whole ticks.
                 const std::int64_t frames = gameFrames + lastFrames;
@@ -526,10 +528,10 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 ticks = t;
                 engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
                 engine.m_nLastPiece = 0;
-                if (inWin) {  // ProcEvent's countdown
+                if (inWin && !waiting) {  // ProcEvent's countdown
                     --engine.m_nBingoTurn;
                     ++engine.m_nBingoGiveTurnCount;
-                } else {
+                } else if (!inWin) {
                     st.entriesTaken += index - engine.m_nIndex;
                     engine.m_nIndex = index;
                     engine.m_nMoveProb = pacing;
