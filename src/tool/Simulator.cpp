@@ -477,6 +477,38 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         if (gameWalk) {
             std::int64_t k = 0;
             std::int64_t remainder = 0;  // of the frames played so far, in ticks, once stepped
+            // The ticks of the frames played once this spin's are added: the frames of the one
+            // before (a blank one's, from the second spin of a stretch on, need no division).
+            // `rest` gets what is left over, for `remainder` once the spin is taken.
+            auto throughOf = [&](std::int64_t frames, std::int64_t& rest) {
+                if (k == 0 || lastFrames != blankFrames) {
+                    const std::int64_t through = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
+                    rest = frames * kTicksPerSecond * 1000 - through * framesPerKilosecond;
+                    return through;
+                }
+                rest = remainder + blankRemainder;
+                const bool carry = rest >= framesPerKilosecond;
+                if (carry) rest -= framesPerKilosecond;
+                return gameTicks + blankTicks + (carry ? 1 : 0);
+            };
+            // GetAllot's walk over the entries with play time t, false where it would reach
+            // an entry it reports (one with content, or the schedule's last).
+            const std::vector<std::uint64_t>& marked = engine.ContentMarks();
+            auto blankWalk = [&](std::int32_t& index, std::int32_t& pacing, std::int64_t& t) {
+                if (t < kWorthTicks) return true;
+                pacing += step;
+                t -= kWorthTicks;
+                for (;;) {
+                    pacing -= 100;
+                    if (index >= last || ((marked[static_cast<std::size_t>(index) / 64] >> (index % 64)) & 1U) != 0) return false;
+                    ++index;
+                    if (pacing >= 100) continue;
+                    if (t < kWorthTicks) return true;
+                    pacing += step;
+                    t -= kWorthTicks;
+                }
+            };
+            const bool cursorKnown = engine.ScheduleLength() == length && marked.size() * 64 >= static_cast<std::size_t>(length);
             while (s + k < spins && !(sessionFrames > 0 && playedFrames >= sessionFrames)) {
                 const bool inWin = engine.m_bEvent;
                 // Inside a win ProcEvent does nothing until the lead-in is over, then counts
@@ -485,49 +517,50 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                                     engine.m_listBingoMoney.empty();
                 if (inWin ? !((waiting || engine.m_nBingoTurn > 0) && teasers.empty()) : !(teasers.empty() || teasers.front() == 0))
                     break;
-                // The play time this spin brings: the frames of the one before, in whole ticks.
-                const std::int64_t frames = gameFrames + lastFrames;
-                std::int64_t through = 0;
-                if (k == 0 || lastFrames != blankFrames) {
-                    through = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
-                    remainder = frames * kTicksPerSecond * 1000 - through * framesPerKilosecond;
-                } else {
-                    through = gameTicks + blankTicks;
-                    remainder += blankRemainder;
-                    if (remainder >= framesPerKilosecond) {
-                        remainder -= framesPerKilosecond;
-                        ++through;
-                    }
+                if (!inWin && (!cursorKnown || engine.m_nIndex < 0)) break;
+                engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
+                engine.m_nLastPiece = 0;
+                if (!inWin && !engine.m_bRepeat && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() && teasers.empty() &&
+                    !host.IsNight() && shows.Quiet()) {
+                    // By day with nothing on screen or queued, only the cursor, the play time
+                    // and the day and night's draws move, until those force a night (the
+                    // background stays as it is: nothing is asked that could change it).
+                    const std::int64_t from = k;
+                    const std::int32_t fromIndex = engine.m_nIndex;
+                    do {
+                        const std::int64_t frames = gameFrames + lastFrames;
+                        std::int64_t rest = 0;
+                        const std::int64_t through = throughOf(frames, rest);
+                        std::int64_t t = std::min(ticks + (through - gameTicks), kPlayTimeCapTicks);
+                        std::int32_t index = engine.m_nIndex;
+                        std::int32_t pacing = engine.m_nMoveProb;
+                        if (!blankWalk(index, pacing, t)) break;
+                        gameFrames = frames;
+                        gameTicks = through;
+                        remainder = rest;
+                        ticks = t;
+                        engine.m_nIndex = index;
+                        engine.m_nMoveProb = pacing;
+                        shows.QuietSpinStart(engine);
+                        lastFrames = blankFrames;
+                        playedFrames += blankFrames;
+                        ++k;
+                    } while (s + k < spins && shows.Quiet() && !(sessionFrames > 0 && playedFrames >= sessionFrames));
+                    st.entriesTaken += engine.m_nIndex - fromIndex;
+                    if (k == from) break;
+                    continue;
                 }
+                const std::int64_t frames = gameFrames + lastFrames;
+                std::int64_t rest = 0;
+                const std::int64_t through = throughOf(frames, rest);
                 std::int64_t t = std::min(ticks + (through - gameTicks), kPlayTimeCapTicks);
                 std::int32_t index = engine.m_nIndex;
                 std::int32_t pacing = engine.m_nMoveProb;
-                if (!inWin && t >= kWorthTicks) {  // GetAllot's walk, stopping short of any entry it would report
-                    const std::vector<std::uint64_t>& marked = engine.ContentMarks();
-                    const std::int32_t n = engine.ScheduleLength();
-                    if (index < 0 || n != length || marked.size() * 64 < static_cast<std::size_t>(n)) break;
-                    pacing += step;
-                    t -= kWorthTicks;
-                    bool blank = true;
-                    for (;;) {
-                        pacing -= 100;
-                        if (index >= n - 1 || ((marked[static_cast<std::size_t>(index) / 64] >> (index % 64)) & 1U) != 0) {
-                            blank = false;
-                            break;
-                        }
-                        ++index;
-                        if (pacing >= 100) continue;
-                        if (t < kWorthTicks) break;
-                        pacing += step;
-                        t -= kWorthTicks;
-                    }
-                    if (!blank) break;
-                }
+                if (!inWin && !blankWalk(index, pacing, t)) break;
                 gameFrames = frames;
                 gameTicks = through;
+                remainder = rest;
                 ticks = t;
-                engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
-                engine.m_nLastPiece = 0;
                 if (inWin && !waiting) {  // ProcEvent's countdown
                     --engine.m_nBingoTurn;
                     ++engine.m_nBingoGiveTurnCount;
@@ -536,14 +569,9 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     engine.m_nIndex = index;
                     engine.m_nMoveProb = pacing;
                 }
-                if (!inWin && !engine.m_bRepeat && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() && teasers.empty() &&
-                    !host.IsNight() && shows.Quiet()) {
-                    shows.QuietSpinStart(engine);
-                } else {
-                    const PreviewClock::Asked asked = shows.SpinStart(engine, ProbManage::Allot{}, host.IsNight(), playedFrames);
-                    host.Asked(asked.prev, asked.bingoNight);
-                    if (!inWin && !teasers.empty()) teasers.pop_front();  // a teaser list's "nothing"
-                }
+                const PreviewClock::Asked asked = shows.SpinStart(engine, ProbManage::Allot{}, host.IsNight(), playedFrames);
+                host.Asked(asked.prev, asked.bingoNight);
+                if (!inWin && !teasers.empty()) teasers.pop_front();  // a teaser list's "nothing"
                 host.Shown(engine, ProbManage::Allot{});
                 lastFrames = blankFrames;
                 playedFrames += blankFrames;
