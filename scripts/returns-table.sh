@@ -6,14 +6,14 @@
 #   scripts/returns-table.sh [--build DIR] [--spins N] [--seed S] [--print]
 #
 # --build  a build folder with coral-prob and assets/prob.sci (default build/release)
-# --spins  spins per table and bet (default 200000000)
+# --spins  spins per table and bet (default 1000000000)
 # --seed   the simulations' seed (default 1)
 # --print  print the table instead of writing it into README.md
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
-spins=200000000
+spins=1000000000
 seed=1
 print=0
 while (($#)); do

@@ -1,6 +1,9 @@
 #include "app/GameSession.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -139,9 +142,34 @@ bool GameSession::WindowFrame() {
     return true;
 }
 
+namespace {
+
+constexpr std::array<std::string_view, 5> CELEBRATION_KINDS = {"joker", "bar", "seven", "star", "target"};
+// Preview codes 0 .. 5, the stingray last.
+constexpr std::array<std::string_view, 6> CREATURE_KINDS = {"jellyfish", "turtle", "shark", "whale", "gold_whale", "gaori"};
+
+// "creature:whale" -> ("creature", 3); "night" -> ("night", -1); an unknown kind -> -2.
+std::pair<std::string_view, int> SplitMoment(std::string_view name) {
+    const auto colon = name.find(':');
+    if (colon == std::string_view::npos) return {name, -1};
+    const std::string_view base = name.substr(0, colon), kind = name.substr(colon + 1);
+    const auto find = [kind](const auto& kinds) {
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] == kind) return static_cast<int>(i);
+        return -2;
+    };
+    if (base == "celebration") return {base, find(CELEBRATION_KINDS)};
+    if (base == "creature") return {base, find(CREATURE_KINDS)};
+    return {base, -2};
+}
+
+}  // namespace
+
 bool GameSession::KnownMoment(std::string_view name) {
+    const auto [base, kind] = SplitMoment(name);
+    if (kind == -2) return false;
     for (std::string_view known : {"reward", "count", "thunder", "submarine", "celebration", "night", "creature"})
-        if (name == known) return true;
+        if (base == known) return true;
     return false;
 }
 
@@ -149,13 +177,25 @@ bool GameSession::Happening(std::string_view name) const {
     const ReelManage* game = Define::GetGame();
     if (game == nullptr || !m_bSetUp) return false;
     using S = ReelManage::STATE;
-    if (name == "reward") return game->m_State == S::REWARD && game->m_nResultPoint > 0;
-    if (name == "count") return game->m_State == S::CALC;
-    if (name == "thunder") return game->m_State == S::THUNDER;
-    if (name == "submarine") return game->m_State == S::SUBMARINE;
-    if (name == "celebration") return game->m_Reward != nullptr && !game->m_Reward->IsOver();
-    if (name == "night") return game->m_BG != nullptr && game->m_BG->IsNight();
-    if (name == "creature") return game->m_Prev != nullptr && !game->m_Prev->IsAllOver();
+    const auto [base, kind] = SplitMoment(name);
+    if (base == "reward") return game->m_State == S::REWARD && game->m_nResultPoint > 0;
+    if (base == "count") return game->m_State == S::CALC;
+    if (base == "thunder") return game->m_State == S::THUNDER;
+    if (base == "submarine") return game->m_State == S::SUBMARINE;
+    if (base == "celebration")
+        return game->m_Reward != nullptr && !game->m_Reward->IsOver() && (kind < 0 || game->m_Reward->m_nPlay == kind);
+    if (base == "night") return game->m_BG != nullptr && game->m_BG->IsNight();
+    if (base == "creature") {
+        const PrevManage* prev = game->m_Prev;
+        if (prev == nullptr) return false;
+        if (kind < 0) return !prev->IsAllOver();
+        // One kind: while a wave of it is on screen, not in the pauses of its series.
+        const std::array<const PrevSeries*, 5> series = {prev->m_Jellyfish, prev->m_Turtle, prev->m_Shark, prev->m_Whale,
+                                                         prev->m_GoldWhale};
+        if (kind == Define::PREV_GAORI) return prev->m_Gaori != nullptr && prev->m_Gaori->m_bPlay;
+        const PrevSeries* one = series[static_cast<std::size_t>(kind)];
+        return one != nullptr && one->m_bPlay;
+    }
     return false;
 }
 

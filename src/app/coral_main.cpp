@@ -109,7 +109,10 @@ std::vector<coral::Moment> ParseMoments(const Options& opt) {
             name.resize(plus);
         }
         if (!coral::GameSession::KnownMoment(name))
-            throw CLI::ValidationError("--shot-on", "'" + name + "' is none of reward, count, thunder, submarine, celebration, night, creature");
+            throw CLI::ValidationError("--shot-on", "'" + name +
+                                                  "' is none of reward, count, thunder, submarine, celebration, night, creature "
+                                                  "(celebration:joker|bar|seven|star|target, "
+                                                  "creature:jellyfish|turtle|shark|whale|gold_whale|gaori for one kind)");
         moments.push_back({name, s.substr(eq + 1), delay});
     }
     return moments;

@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "prob/ProbManage.h"
 #include "tool/ProbTool.h"
 #include "tool/Simulator.h"
 #include "tool/TableCheck.h"
@@ -51,7 +52,10 @@ std::size_t BetIndex(int bet) {
 struct Figures {
     std::vector<BetReturn> bets;
     double miss = 0;  // 0 when every constraint holds
+    // The estimates themselves meet the constraints; only the intervals are too wide to say so.
+    bool estimatesInside = false;
     std::string failing;  // the first constraint that does not hold, in words
+    int overBet = 0;      // the bet whose interval reaches furthest over the ceiling, 0 for none
 };
 
 class Tuner {
@@ -71,8 +75,13 @@ public:
                           100 * at.ciLow, 100 * at.ciHigh, 100 * m_O.target, 100 * m_O.tolerance);
             if (f.failing.empty()) f.failing = why;
         }
+        double over = 0;
         for (const BetReturn& b : f.bets) {
             if (b.ciHigh < m_O.ceiling) continue;
+            if (b.ciHigh - m_O.ceiling >= over) {
+                over = b.ciHigh - m_O.ceiling;
+                f.overBet = b.bet;
+            }
             f.miss += 4.0 * (b.ciHigh - m_O.ceiling + 0.001) / m_O.tolerance;
             std::snprintf(why, sizeof why, "the %d bet's interval reaches %.2f%%, not below the ceiling %.2f%%%s", b.bet,
                           100 * b.ciHigh, 100 * m_O.ceiling,
@@ -81,10 +90,13 @@ public:
                                       : "");
             if (f.failing.empty()) f.failing = why;
         }
+        f.estimatesInside = std::fabs(at.rtp - m_O.target) <= m_O.tolerance / 2 &&
+                            std::all_of(f.bets.begin(), f.bets.end(), [this](const BetReturn& b) { return b.rtp < m_O.ceiling; });
         if (m_O.hitRate > 0) {
             const double off = std::fabs(at.hitRate - m_O.hitRate) / m_O.hitRate;
             if (off > 0.1) {
                 f.miss += (off - 0.1) / 0.1;
+                f.estimatesInside = false;
                 std::snprintf(why, sizeof why, "the %d bet wins on %.2f%% of spins, not within 10%% of %.2f%%", m_O.bet,
                               100 * at.hitRate, 100 * m_O.hitRate);
                 if (f.failing.empty()) f.failing = why;
@@ -115,10 +127,14 @@ public:
     }
 
     // A move of the table's shape: a grid weight, a count of wins, the force window's share,
-    // a count of night or creature previews, each by a factor.
-    Table Move(const Table& t) {
+    // a count of night previews or of thunder strikes, each by a factor; or every low win under 5000
+    // points at once, or every one of 5000 or more. The small ones are what the 50 bet pays
+    // whole for half the stake, and every win's seconds on the reels raise the 300 bet's
+    // return, so the share of the return in small wins is the lever that moves the bets apart.
+    Table Move(const Table& t, const Figures& best) {
+        if (best.overBet != 0 && std::uniform_int_distribution<int>(0, 2)(m_Random) != 0) return TowardTheCeiling(t, best.overBet);
         Table n = t;
-        std::uniform_int_distribution<int> kind(0, 5);
+        std::uniform_int_distribution<int> kind(0, 8);
         std::uniform_real_distribution<double> factor(0.6, 1.5);
         auto scale = [&](std::int32_t& v, int lowest) {
             v = std::max(lowest, static_cast<std::int32_t>(std::lround(v * factor(m_Random))));
@@ -145,7 +161,46 @@ public:
                 break;
             }
             case 4: scale(n.m_nForcePer, 1); n.m_nForcePer = std::min(n.m_nForcePer, 100); break;
-            default: scale(n.m_nNightPer, 0); n.m_nNightPer = std::min(n.m_nNightPer, 100); break;
+            case 5: scale(n.m_nNightPer, 0); n.m_nNightPer = std::min(n.m_nNightPer, 100); break;
+            case 6: scale(n.m_nThunderCount, 0); break;
+            default: ScaleLows(n, kind(m_Random) % 2 == 0, factor(m_Random)); break;
+        }
+        return n;
+    }
+
+    // Every low win under 5000 points (small) or every one of 5000 or more, by one factor.
+    static void ScaleLows(Table& n, bool small, double f) {
+        auto scaleBy = [f](std::int32_t& v) { v = static_cast<std::int32_t>(std::lround(v * f)); };
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const int low = 2 * r + (c >= 2 ? 1 : 0) + (r >= 5 ? 2 : 0);
+                if ((ProbManage::GetLowPoint(low, c % 2 == 0 ? 4 : 3) < 5000) == small) scaleBy(n.m_nLowSetting[r][c]);
+            }
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                if ((ProbManage::GetLowPoint(10 + r, 4 - c) < 5000) == small) scaleBy(n.m_nLowMung[r][c]);
+    }
+
+    // A move aimed at the bet that pays over the ceiling. The 50 bet pays the small wins whole:
+    // fewer of them. A higher bet gives out the schedule faster while each win holds its reels,
+    // so its return grows with the seconds the wins take: fewer small wins, fewer thunder
+    // strikes, or big wins moved from the long celebrations (joker, bar, seven) to the quick
+    // star and target ones.
+    Table TowardTheCeiling(const Table& t, int bet) {
+        Table n = t;
+        std::uniform_real_distribution<double> down(0.6, 0.95), up(1.05, 1.5);
+        const int kind = bet == 50 ? 0 : std::uniform_int_distribution<int>(0, 2)(m_Random);
+        switch (kind) {
+            case 0: ScaleLows(n, true, down(m_Random)); break;
+            case 1: n.m_nThunderCount = static_cast<std::int32_t>(std::lround(n.m_nThunderCount * down(m_Random))); break;
+            default: {
+                const double less = down(m_Random), more = up(m_Random);
+                for (int r = 0; r < 10; ++r) {
+                    std::int32_t& count = n.m_nSetting[r][5];
+                    count = static_cast<std::int32_t>(std::lround(count * (r < 6 ? less : more)));
+                }
+                break;
+            }
         }
         return n;
     }
@@ -166,7 +221,7 @@ public:
         best = Measure(t, spins);
         Show("start", 0, best, best);
         for (int round = 1; round <= m_O.rounds && best.miss > 0; ++round) {
-            Table candidate = Move(t);
+            Table candidate = Move(t, best);
             if (!Valid(candidate)) continue;
             Fit(candidate, spins);
             if (!Valid(candidate)) continue;
@@ -177,7 +232,7 @@ public:
                 best = f;
             }
             // Close enough for what these spins can tell: look again with more of them.
-            if (best.miss < 1.0 && spins < m_O.maxSpins) {
+            if ((best.miss < 1.0 || best.estimatesInside) && spins < m_O.maxSpins) {
                 spins = std::min(spins * 4, m_O.maxSpins);
                 Fit(t, spins);
                 best = Measure(t, spins);

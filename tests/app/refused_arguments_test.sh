@@ -24,6 +24,8 @@ cases=(
   "--headless --seconds 1 --seed 12abc|'12abc' is not a seed"
   "--headless --seconds 1 --input $work/deep.json|$work/deep.json: entry 2: nested more than"
   "--headless --seconds 1 --input $work/huge.json|$work/huge.json: entry 1: the number 1e400 is too large"
+  "--seconds 1 --shot-on celebration:dragon=$work/x.png|'celebration:dragon' is none of"
+  "--seconds 1 --shot-on night:deep=$work/x.png|'night:deep' is none of"
 )
 for c in "${cases[@]}"; do
   args=${c%%|*}
