@@ -13,10 +13,26 @@ public:
 
     std::uint32_t NextU32() {
         std::uint64_t old = m_nState;
-        m_nState = old * 6364136223846793005ULL + m_nInc;
+        m_nState = old * kMul + m_nInc;
         auto xorshifted = static_cast<std::uint32_t>(((old >> 18U) ^ old) >> 27U);
         auto rot = static_cast<std::uint32_t>(old >> 59U);
         return (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));
+    }
+
+    // Moves on as `n` calls of NextU32 would, in a few steps: the state's step is affine, and
+    // so is any number of them.
+    void Skip(std::uint64_t n) {
+        std::uint64_t mul = 1, add = 0;  // n steps so far: state * mul + add
+        std::uint64_t stepMul = kMul, stepAdd = m_nInc;
+        for (; n != 0; n >>= 1U) {
+            if (n & 1U) {
+                mul *= stepMul;
+                add = add * stepMul + stepAdd;
+            }
+            stepAdd *= stepMul + 1;
+            stepMul *= stepMul;
+        }
+        m_nState = m_nState * mul + add;
     }
 
     // Uniform over [0, n); 0 when n <= 0. Unbiased (Lemire's multiply and reject).
@@ -41,6 +57,7 @@ public:
     double NextDouble() { return static_cast<double>(NextU32() >> 5U) * (1.0 / 134217728.0); }
 
 private:
+    static constexpr std::uint64_t kMul = 6364136223846793005ULL;
     // Uniform over [0, bound), bound > 0.
     std::uint32_t Below(std::uint32_t bound) {
         std::uint64_t m = std::uint64_t{NextU32()} * bound;

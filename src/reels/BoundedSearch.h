@@ -16,7 +16,13 @@ public:
 
     // Candidates rejected before the first accepted one when each is accepted with
     // probability p: P(result >= n) = (1 - p)^n. NEVER when p is 0.
-    static std::int64_t Failures(double p, Rng& rng);
+    static std::int64_t Failures(double p, Rng& rng) { return Failures(p, LogMiss(p), rng); }
+    // The same with LogMiss(p) worked out before, for a caller that draws for one p many times.
+    static std::int64_t Failures(double p, double logMiss, Rng& rng);
+    static double LogMiss(double p);
+    // The most failures Failures(p, ...) ever draws: with 53 random bits, a chance of one
+    // acceptance above about 1 in 5500 keeps it below the searches' try limits.
+    static std::int64_t MostFailures(double p);
 
     // Uniform over (0, 1], with 53 random bits.
     static double OpenUnit(Rng& rng);

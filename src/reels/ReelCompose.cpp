@@ -46,6 +46,32 @@ int RawTotals(int t, bool half, int (&raw)[2]) {
     return n;
 }
 
+// Where a key starts looking in a table of mask + 1 slots: the high half of a Fibonacci hash,
+// which every bit of the key moves.
+std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32U) & mask;
+}
+
+// An open-addressed index from keys (never 0) to the places of `used` values kept beside it,
+// at most half full: the slot of `key`, a free one (key 0) when it is not there yet.
+using Slots = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
+std::pair<std::uint64_t, std::uint32_t>& SlotFor(Slots& slots, std::size_t used, std::uint64_t key) {
+    if (slots.size() < 2 * (used + 1)) {
+        Slots grown(std::max<std::size_t>(256, 2 * slots.size()));
+        for (const auto& slot : slots) {
+            if (slot.first == 0) continue;
+            std::size_t at = SlotOf(slot.first, grown.size() - 1);
+            while (grown[at].first != 0) at = (at + 1) & (grown.size() - 1);
+            grown[at] = slot;
+        }
+        slots.swap(grown);
+    }
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = SlotOf(key, mask);
+    while (slots[at].first != 0 && slots[at].first != key) at = (at + 1) & mask;
+    return slots[at];
+}
+
 // The accepted sets of a low-search shape for a target, and their joint weight.
 struct LowTarget {
     ReelSearchTable::WeightedSet set[2];
@@ -82,6 +108,22 @@ Layout PickLow(const LowTarget& t, Rng& rng) {
     return LineEval::LayoutAt(t.set[t.count - 1].layout.back());
 }
 
+// The layouts a low search of `shape` accepts for `target`, each with its weight, and the
+// chance that one candidate is accepted.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> LowWeights(int shape, int target, bool half, double& p,
+                                                                 std::uint32_t& total) {
+    const LowTarget found = FindLow(shape, target, half);
+    p = found.p;
+    total = found.total;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> weighted;
+    for (int i = 0; i < found.count; ++i) {
+        const auto& set = found.set[i];
+        for (std::size_t j = 0; j < set.layout.size(); ++j)
+            weighted.emplace_back(static_cast<std::uint32_t>(set.layout[j]), set.upTo[j] - (j == 0 ? 0U : set.upTo[j - 1]));
+    }
+    return weighted;
+}
+
 }  // namespace
 
 ReelCompose::ReelCompose(const ProbManage& prob, ReelComposeHost& host, RandomSource& random)
@@ -96,6 +138,20 @@ void ReelCompose::Prepare() {
 int ReelCompose::R(int a, int b) { return m_Random.Range(a, b); }
 
 int ReelCompose::GetReelIndex(int line, int type) {
+    // The strips are fixed: every reel's first position of every symbol, worked out at compile time.
+    static constexpr auto kFirst = [] {
+        std::array<std::array<int, Define::REEL_SYMBOL_COUNT + 1>, Define::REEL_COUNT> first{};
+        for (int k = 0; k < Define::REEL_COUNT; ++k) {
+            for (int symbol = 0; symbol <= Define::REEL_SYMBOL_COUNT; ++symbol) {
+                first[U(k)][U(symbol)] = -1;
+                for (int i = Define::REEL_LINE_COUNT - 1; i >= 0; --i)
+                    if (Define::GetReel(k, i) == symbol) first[U(k)][U(symbol)] = i;
+            }
+        }
+        return first;
+    }();
+    if (line >= 0 && line < Define::REEL_COUNT && type >= 0 && type <= Define::REEL_SYMBOL_COUNT)
+        return kFirst[U(line)][U(type)];
     for (int i = 0; i < Define::REEL_LINE_COUNT; ++i)
         if (Define::GetReel(line, i) == type) return i;
     return -1;
@@ -174,7 +230,81 @@ Layout ReelCompose::SetReelResult(Allot& allot) {
     m_stTrace = {};
     if (allot.nType <= 0) return SetReelResult(allot.nPoint, allot.nThunder);
     if (allot.nType <= 99) return SetBigResult(allot);
-    return m_Search == Search::FAST ? SetLowResultFast(allot) : SetLowResultPlain(allot);
+    return m_Search == Search::PLAIN ? SetLowResultPlain(allot) : SetLowResultFast(allot);
+}
+
+std::vector<ReelCompose::LowPick::Cell> ReelCompose::AliasOf(
+    std::span<const std::pair<std::uint32_t, std::uint32_t>> weighted) {
+    const std::size_t n = weighted.size();
+    std::vector<LowPick::Cell> cells(n);
+    std::uint64_t total = 0;
+    for (const auto& [layout, weight] : weighted) total += weight;
+    // Every cell is worth `total`; a layout brings n times its weight. Cells short of their
+    // worth are filled from the layouts that bring more, which then bring that much less.
+    std::vector<std::uint64_t> brings(n);
+    std::vector<std::uint32_t> shortOf, over;
+    for (std::size_t i = 0; i < n; ++i) {
+        brings[i] = std::uint64_t{weighted[i].second} * n;
+        cells[i].layout = {weighted[i].first, weighted[i].first};
+        const std::uint32_t outcome = LineEval::OutcomeAt(static_cast<int>(weighted[i].first));
+        cells[i].outcome = {outcome, outcome};
+        cells[i].threshold = static_cast<std::uint32_t>(total);
+        (brings[i] < total ? shortOf : over).push_back(static_cast<std::uint32_t>(i));
+    }
+    while (!shortOf.empty() && !over.empty()) {
+        const std::uint32_t s = shortOf.back();
+        shortOf.pop_back();
+        const std::uint32_t g = over.back();
+        cells[s].threshold = static_cast<std::uint32_t>(brings[s]);
+        cells[s].layout[1] = cells[g].layout[0];
+        cells[s].outcome[1] = cells[g].outcome[0];
+        brings[g] -= total - brings[s];
+        if (brings[g] < total) {
+            over.pop_back();
+            shortOf.push_back(g);
+        }
+    }
+    // What is left brings exactly its worth (the sums are exact), so it keeps its own layout.
+    return cells;
+}
+
+ReelCompose::LowPick& ReelCompose::LowPickOf(int shape, int target) {
+    const bool half = Half();
+    const std::uint64_t key = ((std::uint64_t{static_cast<std::uint32_t>(target)} << 8U | static_cast<std::uint32_t>(shape)) << 1U |
+                               (half ? 1U : 0U)) + 1U;
+    auto& slot = SlotFor(m_LowPickSlots, m_LowPicks.size(), key);
+    if (slot.first == key) return m_LowPicks[slot.second];
+    LowPick pick;
+    pick.shape = shape;
+    pick.target = target;
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> weighted = LowWeights(shape, target, half, pick.p, pick.total);
+    pick.logMiss = BoundedSearch::LogMiss(pick.p);
+    pick.mayGiveUp = BoundedSearch::MostFailures(pick.p) >= LOW_TRIES;
+    // The outcomes in the order their first layout comes, each with the weight of all of its layouts.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byOutcome;
+    std::vector<std::uint32_t> outcomeOf;
+    for (const auto& [layout, weight] : weighted) {
+        const std::uint32_t outcome = LineEval::OutcomeAt(static_cast<int>(layout));
+        const auto known = std::find(outcomeOf.begin(), outcomeOf.end(), outcome);
+        if (known == outcomeOf.end()) {
+            outcomeOf.push_back(outcome);
+            byOutcome.emplace_back(layout, weight);
+        } else {
+            byOutcome[static_cast<std::size_t>(known - outcomeOf.begin())].second += weight;
+        }
+    }
+    pick.outcomes = AliasOf(byOutcome);
+    slot = {key, static_cast<std::uint32_t>(m_LowPicks.size())};
+    m_LowPicks.push_back(std::move(pick));
+    return m_LowPicks.back();
+}
+
+Layout ReelCompose::DrawLow(const std::vector<LowPick::Cell>& cells, std::uint32_t total) {
+    Rng& rng = m_Random.Shared();
+    const LowPick::Cell& cell = cells[static_cast<std::size_t>(rng.Next(static_cast<int>(cells.size())))];
+    const std::size_t side = static_cast<std::uint32_t>(rng.Next(static_cast<int>(total))) < cell.threshold ? 0 : 1;
+    m_nResultPoint = CalcPointOf(cell.outcome[side], Half());
+    return LineEval::LayoutAt(static_cast<int>(cell.layout[side]));
 }
 
 Layout ReelCompose::SetBigResult(const Allot& allot) {
@@ -222,6 +352,28 @@ Layout ReelCompose::SetLowResultFast(Allot& allot) {
     const int s = (allot.nType - 100) / 2 + 1;
     LogLow(allot, s);
 
+    if (m_Search == Search::OUTCOMES) {
+        LowPick* pick = &LowPickOf(ReelSearchTable::LowShape(s, allot.nType % 2 != 0, allot.nAllot), allot.nPoint);
+        // The give-up is drawn only where the draw can come to it; the tries are not counted.
+        std::int64_t failures = pick->mayGiveUp ? BoundedSearch::Failures(pick->p, pick->logMiss, m_Random.Shared()) : -1;
+        if (failures < LOW_TRIES) {
+            m_stTrace.nAttempts = failures + 1;
+        } else {
+            LowTryOver(allot);
+            pick = &LowPickOf(ReelSearchTable::LowShape(s, allot.nType % 2 != 0, allot.nAllot), allot.nPoint);
+            failures = BoundedSearch::Failures(pick->p, pick->logMiss, m_Random.Shared());
+            for (std::int64_t i = 0; i < failures; ++i) LowTryOver(allot);
+            m_stTrace.nAttempts = LOW_TRIES + failures + 1;
+        }
+        if (allot.nThunder != 1) return DrawLow(pick->outcomes, pick->total);
+        m_bMissile = true;
+        if (pick->layouts.empty()) {
+            double p = 0.0;
+            std::uint32_t total = 0;
+            pick->layouts = AliasOf(LowWeights(pick->shape, pick->target, Half(), p, total));
+        }
+        return DrawLow(pick->layouts, pick->total);
+    }
     LowTarget target = FindLow(ReelSearchTable::LowShape(s, allot.nType % 2 != 0, allot.nAllot), allot.nPoint, Half());
     std::int64_t failures = BoundedSearch::Failures(target.p, m_Random.Shared());
     if (failures < LOW_TRIES) {
@@ -287,7 +439,7 @@ Layout ReelCompose::SetLowResultPlain(Allot& allot) {
 Layout ReelCompose::SetReelResult(int point, int thunder) {
     m_stTrace = {};
     m_stTrace.kind = Trace::Kind::POINT;
-    return m_Search == Search::FAST ? SetPointResultFast(point, thunder) : SetPointResultPlain(point, thunder);
+    return m_Search == Search::PLAIN ? SetPointResultPlain(point, thunder) : SetPointResultFast(point, thunder);
 }
 
 void ReelCompose::PointTryOver3(int t) {
@@ -309,8 +461,33 @@ void ReelCompose::ThunderTeaser(const Layout& l, int h) {
     } while (m.notedMask & (1U << static_cast<unsigned>(m_nThunderIndex)));
 }
 
-Layout ReelCompose::SetPointResultFast(int point, int thunder) {
+const ReelCompose::PointPick& ReelCompose::PointPickOf(int target, int thunder) {
+    const bool half = Half();
+    const std::uint64_t rule = thunder == 0 ? 0U : thunder == 1 ? 1U : 2U;
+    const std::uint64_t key = ((std::uint64_t{static_cast<std::uint32_t>(target)} << 2U | rule) << 1U | (half ? 1U : 0U)) + 1U;
+    auto& slot = SlotFor(m_PointPickSlots, m_PointPicks.size(), key);
+    if (slot.first == key) return m_PointPicks[slot.second];
     const auto& table = ReelSearchTable::Get();
+    PointPick pick;
+    int raw[2];
+    const int n = RawTotals(target, half, raw);
+    for (int pair = 0; pair < 2; ++pair) {
+        if ((thunder == 0 && pair == 1) || (thunder == 1 && pair == 0)) continue;
+        for (int i = 0; i < n; ++i) {
+            auto set = table.PointSet(pair, raw[i]);
+            if (set.empty()) continue;
+            pick.sets[static_cast<std::size_t>(pick.count++)] = set;
+            pick.total += set.size();
+        }
+    }
+    pick.p = static_cast<double>(pick.total) / LineEval::LAYOUT_COUNT;
+    pick.logMiss = BoundedSearch::LogMiss(pick.p);
+    slot = {key, static_cast<std::uint32_t>(m_PointPicks.size())};
+    m_PointPicks.push_back(pick);
+    return m_PointPicks.back();
+}
+
+Layout ReelCompose::SetPointResultFast(int point, int thunder) {
     const bool half = Half();
     int t = point;
     int h = thunder;
@@ -319,22 +496,11 @@ Layout ReelCompose::SetPointResultFast(int point, int thunder) {
     // One bounded stretch of the search with fixed rules: the accepted layouts are uniform
     // over the accepting set, found or not with the chance the try count gives.
     auto stretch = [&](int target, int hh, std::int64_t tries, Layout& out) {
-        std::span<const std::int32_t> sets[4];
-        int count = 0;
-        std::size_t total = 0;
-        int raw[2];
-        int n = RawTotals(target, half, raw);
-        for (int pair = 0; pair < 2; ++pair) {
-            if ((hh == 0 && pair == 1) || (hh == 1 && pair == 0)) continue;
-            for (int i = 0; i < n; ++i) {
-                auto set = table.PointSet(pair, raw[i]);
-                if (set.empty()) continue;
-                sets[count++] = set;
-                total += set.size();
-            }
-        }
-        double p = static_cast<double>(total) / LineEval::LAYOUT_COUNT;
-        std::int64_t failures = BoundedSearch::Failures(p, m_Random.Shared());
+        const PointPick& sought = PointPickOf(target, hh);
+        const auto& sets = sought.sets;
+        const int count = sought.count;
+        const std::size_t total = sought.total;
+        std::int64_t failures = BoundedSearch::Failures(sought.p, sought.logMiss, m_Random.Shared());
         if (failures >= tries) {
             attempts += tries;
             return false;
@@ -342,11 +508,12 @@ Layout ReelCompose::SetPointResultFast(int point, int thunder) {
         attempts += failures + 1;
         auto pick = static_cast<std::size_t>(R(0, static_cast<int>(total)));
         for (int i = 0; i < count; ++i) {
-            if (pick < sets[i].size()) {
-                out = LineEval::LayoutAt(sets[i][pick]);
+            const auto& set = sets[static_cast<std::size_t>(i)];
+            if (pick < set.size()) {
+                out = LineEval::LayoutAt(set[pick]);
                 break;
             }
-            pick -= sets[i].size();
+            pick -= set.size();
         }
         return true;
     };
@@ -432,7 +599,16 @@ Layout ReelCompose::SetReelRepeatPrev(int prev) {
 void ReelCompose::SetThunderReel() {
     m_stTrace.bThunderAsked = true;
     if (LogPanel::IsLogging()) LogPanel::Log("SetThunder");
-    for (int i = 0; i < EVENT_DRAWS; ++i) {
+    int i = 0;
+    bool joker = false;
+    for (int k = 0; k < Define::REEL_COUNT; ++k) joker = joker || Define::GetReel(k, m_nPlayReel[U(k)]) == Define::REEL_JOKER;
+    if (!joker) {
+        // The draws that insist on a joker all miss, whatever reel they draw; each is one step
+        // of the generator (four reels divide its range), so they are passed over in one go.
+        m_Random.Shared().Skip(THUNDER_JOKER_DRAWS);
+        i = THUNDER_JOKER_DRAWS;
+    }
+    for (; i < EVENT_DRAWS; ++i) {
         int k = R(0, 4);
         m_nChangeEventIndex[0] = k;
         if (i < THUNDER_JOKER_DRAWS && Define::GetReel(k, m_nPlayReel[U(k)]) != Define::REEL_JOKER) continue;

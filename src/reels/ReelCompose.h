@@ -5,6 +5,9 @@
 // few things it needs from the scene and the engine come through ReelComposeHost.
 #include <array>
 #include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "prob/ProbManage.h"
 #include "rules/LineEval.h"
@@ -43,7 +46,14 @@ public:
     // FAST draws each search's result from the sets the search accepts; PLAIN runs the
     // searches candidate by candidate. Both give the same distribution of layouts; PLAIN is
     // kept as the reference the fast one is checked against, and can take milliseconds.
-    enum class Search { FAST, PLAIN };
+    // OUTCOMES is for the tools that compose millions of spins and need what each one pays
+    // and shows, not where its strips stop: a low hand is drawn in one step from an alias
+    // table, from other draws than FAST's. With a thunder mark (its re-spins look at the
+    // strips) the layout comes with FAST's distribution; without one, a layout of each outcome
+    // stands for all layouts of that outcome, so the outcomes (pays, lit cells, best hand)
+    // come with FAST's distribution and the layouts do not. Where the search cannot run out of
+    // tries the tries are not drawn (the trace counts 0).
+    enum class Search { FAST, PLAIN, OUTCOMES };
 
     // What the last composition did, for tools and tests.
     struct Trace {
@@ -97,6 +107,28 @@ public:
     Search m_Search = Search::FAST;
     Trace m_stTrace;
 
+    // A low hand's accepted layouts for one shape and target, ready to draw from: the chance
+    // that one candidate is accepted and its log of misses, and the layouts as an alias table
+    // whose cells keep each layout's outcome beside it.
+    struct LowPick {
+        struct Cell {
+            std::uint32_t threshold = 0;  // a draw below it in [0, total) takes the first side
+            std::array<std::uint32_t, 2> layout{};
+            std::array<std::uint32_t, 2> outcome{};
+        };
+        int shape = 0, target = 0;
+        double p = 0.0;
+        double logMiss = 0.0;
+        bool mayGiveUp = true;  // the search can run out of tries: the failures are drawn
+        std::uint32_t total = 0;
+        std::vector<Cell> outcomes;  // one layout of each outcome, with the outcome's weight
+        std::vector<Cell> layouts;   // every layout with its own; made when first needed
+    };
+    // The alias table of layouts with their weights (layout, weight), exact in integers: with
+    // a cell drawn uniformly and a side by a draw below the threshold in [0, total weight),
+    // every layout comes up with its weight over the total, to the last unit.
+    static std::vector<LowPick::Cell> AliasOf(std::span<const std::pair<std::uint32_t, std::uint32_t>> weighted);
+
 private:
     struct Middle {
         int bars = 0, sevens = 0, jokers = 0, stars = 0;
@@ -117,9 +149,28 @@ private:
     bool Half() const { return m_Prob.m_bHalf; }
     int R(int a, int b);
 
+    LowPick& LowPickOf(int shape, int target);
+    // The point search's accepted sets for a target and thunder request, and the chance of
+    // one candidate hitting them with its log of misses: the same for every spin that asks.
+    struct PointPick {
+        std::array<std::span<const std::int32_t>, 4> sets{};
+        int count = 0;
+        std::size_t total = 0;
+        double p = 0.0;
+        double logMiss = 0.0;
+    };
+    const PointPick& PointPickOf(int target, int thunder);
+    Layout DrawLow(const std::vector<LowPick::Cell>& cells, std::uint32_t total);
+
     const ProbManage& m_Prob;
     ReelComposeHost& m_Host;
     RandomSource& m_Random;
+    // The low picks made so far, found by (shape, target, half) in a small open-addressed
+    // table: a simulation meets a few hundred of them, millions of times each.
+    std::vector<LowPick> m_LowPicks;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> m_LowPickSlots;  // key + 1 (0: free), pick
+    std::vector<PointPick> m_PointPicks;  // the same for the point search
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> m_PointPickSlots;
 };
 
 }  // namespace coral

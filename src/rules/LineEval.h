@@ -45,12 +45,15 @@ public:
 
     // Total points of the layout; `half` is the engine's half-pay flag, which halves a total
     // of 5000 or more. Reads a precomputed table of all 18^4 layouts.
-    int CalcPoint(const Layout& reel, bool half) {
-        std::uint32_t e = g_pOutcome[g_pLayoutOutcome[LayoutIndex(reel)]];
-        Decode(e);
-        int total = static_cast<int>(e & 1023U) * 50;
+    int CalcPoint(const Layout& reel, bool half) { return CalcPointOf(OutcomeAt(LayoutIndex(reel)), half); }
+    // The same from the outcome of the layout, as OutcomeAt gives it: for a caller that keeps
+    // the outcome beside the layout's index.
+    int CalcPointOf(std::uint32_t outcome, bool half) {
+        Decode(outcome);
+        int total = static_cast<int>(outcome & 1023U) * 50;
         return total >= 5000 && half ? total / 2 : total;
     }
+    static std::uint32_t OutcomeAt(int index) { return g_pOutcome[g_pLayoutOutcome[index]]; }
     // The same by walking the rules line by line; the table is built from it.
     int CalcPointByRules(const Layout& reel, bool half);
 

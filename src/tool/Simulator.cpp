@@ -139,6 +139,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     ReelCompose::Prepare();
     SimulatedHost host;
     ReelCompose compose(engine, host, layoutRandom);
+    compose.m_Search = ReelCompose::Search::OUTCOMES;  // what the game's spins pay and show, in fewer steps
     SpinClock clock(m_Config.fps > 0 ? m_Config.fps : SpinClock::FPS);
     const bool gameTime = m_Config.gameTime;
     std::int64_t gameFrames = 0;  // frames of the spins played so far, in game time
@@ -229,6 +230,47 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         }
     };
 
+    // k spins inside a win that find nothing: the play time piles up (the engine takes none of
+    // it while a win runs), and what the win still owes is owed over each of them.
+    auto spunInWin = [&](std::int64_t k) {
+        ticks = std::min(ticks + k * perSpin, kPlayTimeCapTicks);
+        blankSpins(k);
+        const std::int64_t unpaid = engine.m_Info.m_nBingoMoney;
+        st.unpaidSpinSum += k * unpaid;
+        if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
+    };
+    // After a win the spin controller asks the engine's teaser list at every spin without a
+    // hand, and each answer is taken off its head: 0 for nothing, a teaser kind for the one
+    // teaser layout there is, which pays 100. The walk takes them as the spins would.
+    auto& teasers = engine.m_listRepeatTurn;
+    auto teaserSpin = [&](std::int64_t scheduled) {
+        const int kind = teasers.front();
+        teasers.pop_front();
+        if (kind != 0) {
+            st.extraTeaser += 100;
+            stopSpin(0, scheduled + 100, scheduled);
+        } else {
+            stopSpin(0, scheduled, scheduled);
+        }
+    };
+    // k spins that find nothing, the teaser list taken by each while it lasts.
+    auto handless = [&](std::int64_t k) {
+        while (k > 0 && !teasers.empty()) {
+            std::int64_t zeros = 0;
+            while (zeros < k && !teasers.empty() && teasers.front() == 0) {
+                teasers.pop_front();
+                ++zeros;
+            }
+            blankSpins(zeros);
+            k -= zeros;
+            if (k > 0 && !teasers.empty()) {
+                teaserSpin(0);
+                --k;
+            }
+        }
+        blankSpins(k);
+    };
+
     // The entries the walk below cannot pass over, in slot order, read off the engine's marks
     // as the walk reaches them; the schedule's last entry always ends them.
     struct Stop {
@@ -295,15 +337,14 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     auto worthsFor = [perWorth](std::int64_t entries) { return perWorth == 2 ? (entries + 1) / 2 : (entries + 2) / 3; };
 
     for (std::int64_t s = 0; s < spins; ++s) {
-        // Outside win sequences, their lead-in and the teasers after them, a spin changes nothing
-        // but the cursor, the pacing store and the play time until it takes an entry with content;
+        // Outside win sequences and their lead-in, a spin changes nothing but the cursor, the
+        // pacing store, the play time and the teaser list after a win until it takes an entry with content;
         // and an entry with content other than a big win only adds its line to that (a thunder
         // or preview mark is the controller's show). So the walk goes from such entry to such
         // entry: how many spins it takes to reach the next one follows from the play time alone
         // (whole worths of exact ticks), the spins before it are blank, and only a big win, the
         // 50-bet halving or the schedule's last entry needs the engine.
-        if (walkable && !engine.m_bEvent && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() &&
-            engine.m_listRepeatTurn.empty()) {
+        if (walkable && !engine.m_bEvent && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty()) {
             if (engine.Builds() != stopsOf) readStops();
             const std::int32_t from = engine.m_nIndex;
             const std::int32_t carried = engine.m_nMoveProb;
@@ -334,7 +375,17 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                         end = spin - 1;
                         break;
                     }
-                    stopSpin(spin - lowSpin - 1, stop.point, stop.point);
+                    if (teasers.empty()) {
+                        stopSpin(spin - lowSpin - 1, stop.point, stop.point);
+                    } else {
+                        handless(spin - lowSpin - 1);
+                        // A show on a blank has no hand either: it takes the next teaser.
+                        if (stop.point == 0 && !teasers.empty()) {
+                            teaserSpin(0);
+                        } else {
+                            stopSpin(0, stop.point, stop.point);
+                        }
+                    }
                     lowSpin = spin;
                     lowWorth = worth;
                     lowSlot = stop.slot;
@@ -346,7 +397,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                         break;
                     }
                 }
-                blankSpins(end - lowSpin);
+                handless(end - lowSpin);
                 if (end > 0) {
                     const std::int64_t played = ticks + end * perSpin;
                     const std::int64_t worths = end == lowSpin ? lowWorth : std::max(played / kWorthTicks, lowWorth);
@@ -377,11 +428,28 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             const std::int64_t k = std::min<std::int64_t>(engine.m_nPrevTurn - 1, spins - s);
             engine.m_nPrevTurn -= static_cast<std::int32_t>(k);
             engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
-            ticks = std::min(ticks + k * perSpin, kPlayTimeCapTicks);
-            blankSpins(k);
-            const std::int64_t unpaid = engine.m_Info.m_nBingoMoney;
-            st.unpaidSpinSum += k * unpaid;
-            if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
+            spunInWin(k);
+            s += k;
+            if (s >= spins) break;
+        }
+        // Between the payments of a win the engine counts down the spins to the next one: they
+        // find nothing, and only the previews inside the win and the night draw on. The
+        // countdown is stepped here with those draws, the spin that pays is the engine's. (In
+        // game time every spin is the engine's: what holds the machine is its business.)
+        if (walkable && engine.m_bEvent && engine.m_nBingoTurn > 0 && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() &&
+            engine.m_listTurn.empty() && !engine.m_listBingoMoney.empty() && engine.m_listRepeatTurn.empty()) {
+            const std::int64_t k = std::min<std::int64_t>(engine.m_nBingoTurn, spins - s);
+            for (std::int64_t i = 0; i < k; ++i) {
+                --engine.m_nBingoTurn;
+                ++engine.m_nBingoGiveTurnCount;
+                const int bingoNight = engine.GetBingoNight(0);
+                engine.GetPrevInBingo();
+                host.Asked(-1, bingoNight);
+                host.Shown(engine, ProbManage::Allot{});
+            }
+            engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
+            engine.m_nLastPiece = 0;
+            spunInWin(k);
             s += k;
             if (s >= spins) break;
         }

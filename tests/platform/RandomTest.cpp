@@ -23,6 +23,19 @@ TEST(Rng, IntegerRangeExcludesItsUpperBoundAndReachesBothEnds) {
     EXPECT_EQ(rng.Range(-10, -9), -10);
 }
 
+// Skipping n draws leaves the generator where n draws would, for every count, on any stream.
+TEST(Rng, SkipLandsWhereAsManyDrawsWould) {
+    for (const std::uint64_t stream : {std::uint64_t{1}, std::uint64_t{0xda3e39cb94b95bdbULL}}) {
+        for (const std::uint64_t n : {0, 1, 2, 3, 29, 64, 1000, 4097}) {
+            Rng drawn(11, stream);
+            Rng skipped(11, stream);
+            for (std::uint64_t i = 0; i < n; ++i) drawn.NextU32();
+            skipped.Skip(n);
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(skipped.NextU32(), drawn.NextU32()) << "after " << n << " draws";
+        }
+    }
+}
+
 TEST(Rng, FloatRangeStaysInsideBothEnds) {
     Rng rng(9);
     float lo = 1.0F;

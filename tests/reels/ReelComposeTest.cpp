@@ -15,7 +15,10 @@
 
 namespace coral {
 
-inline void PrintTo(ReelCompose::Search s, std::ostream* os) { *os << (s == ReelCompose::Search::FAST ? "Fast" : "Plain"); }
+inline const char* SearchName(ReelCompose::Search s) {
+    return s == ReelCompose::Search::FAST ? "Fast" : s == ReelCompose::Search::PLAIN ? "Plain" : "Outcomes";
+}
+inline void PrintTo(ReelCompose::Search s, std::ostream* os) { *os << SearchName(s); }
 
 namespace {
 
@@ -92,7 +95,6 @@ int CountLines(const std::string& text) {
     return n;
 }
 
-const char* SearchName(Search s) { return s == Search::FAST ? "Fast" : "Plain"; }
 
 // ---- strip look-up --------------------------------------------------------------------
 
@@ -102,6 +104,15 @@ TEST(ReelIndex, FirstPositionOfTheSymbolOrNoneForASymbolOnNoStrip) {
     EXPECT_EQ(ReelCompose::GetReelIndex(1, D::REEL_SEVEN), 13);  // the first of two
     EXPECT_EQ(ReelCompose::GetReelIndex(2, D::REEL_MONG), 7);
     EXPECT_EQ(ReelCompose::GetReelIndex(2, 11), -1);
+    // Every reel and symbol, and codes beyond them: the first position that shows it.
+    for (int reel = 0; reel < D::REEL_COUNT; ++reel) {
+        for (int symbol = -1; symbol <= D::REEL_SYMBOL_COUNT + 1; ++symbol) {
+            int first = -1;
+            for (int i = D::REEL_LINE_COUNT - 1; i >= 0; --i)
+                if (D::GetReel(reel, i) == symbol) first = i;
+            EXPECT_EQ(ReelCompose::GetReelIndex(reel, symbol), first) << "reel " << reel << ", symbol " << symbol;
+        }
+    }
 }
 
 // ---- big hands ------------------------------------------------------------------------
@@ -263,7 +274,7 @@ TEST_P(LowHand, AHandTheStripsCannotPayFallsBackToALoneSeaSquirt) {
     EXPECT_TRUE(star);
 }
 
-INSTANTIATE_TEST_SUITE_P(Searches, LowHand, ::testing::Values(Search::FAST, Search::PLAIN),
+INSTANTIATE_TEST_SUITE_P(Searches, LowHand, ::testing::Values(Search::FAST, Search::PLAIN, Search::OUTCOMES),
                          [](const auto& p) { return std::string(SearchName(p.param)); });
 
 TEST(LowHand, EveryFallbackCanBeShownSoTheSearchEnds) {
@@ -685,6 +696,73 @@ INSTANTIATE_TEST_SUITE_P(
                       DistributionCase{"ThreeFishTopOrBottom", {117, 250, 3, 0, 0, 0}, 0, 8000}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The tools' search draws a low hand's outcome (what it pays, which cells light, its best
+// hand) as the fast search does; with a thunder mark, whose re-spins look at the strips, the
+// layout itself.
+class OutcomesSearch : public ::testing::TestWithParam<DistributionCase> {};
+
+TEST_P(OutcomesSearch, DrawsTheFastOnesOutcomes) {
+    const DistributionCase& c = GetParam();
+    for (const int thunder : {0, 1}) {
+        SCOPED_TRACE(thunder);
+        std::map<int, int> counts[2];
+        for (int s = 0; s < 2; ++s) {
+            ComposeFixture f(2000 + static_cast<std::uint64_t>(s), s == 0 ? Search::FAST : Search::OUTCOMES);
+            Main::SetLogging(false);
+            for (int i = 0; i < c.samples; ++i) {
+                Allot a = c.allot;
+                a.nThunder = thunder;
+                const Layout l = f.compose.SetReelResult(a);
+                int cell = LineEval::LayoutIndex(l);
+                if (thunder == 0) {
+                    cell = static_cast<int>(LineEval::OutcomeAt(cell) & 0x7fffffffU);
+                } else if (c.cells > 0) {
+                    cell = static_cast<int>((static_cast<unsigned>(cell) * 2654435761U) >> 8U) % c.cells;
+                }
+                ++counts[s][cell];
+            }
+        }
+        int df = 0;
+        double x = TwoSample(counts[0], counts[1], df);
+        if (df == 0) {  // a hand with one outcome only: both give it every time
+            EXPECT_EQ(counts[0], counts[1]);
+            continue;
+        }
+        EXPECT_LT(x, ChiSquareCritical(df)) << "df " << df;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LowHands, OutcomesSearch,
+                         ::testing::Values(DistributionCase{"FourBarsWeightedByJokers", {100, 20000, 4, 0, 0, 0}, 0, 6000},
+                                           DistributionCase{"OneSeaSquirt", {110, 200, 1, 0, 0, 0}, 40, 8000},
+                                           DistributionCase{"ThreeFishTopOrBottom", {117, 250, 3, 0, 0, 0}, 0, 8000}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// An alias table gives every layout its weight to the last unit: over all cells, the share a
+// layout has of each (threshold on its own side, the rest on the other) adds up to its weight
+// times the number of cells. Each cell keeps the outcome of its layouts.
+TEST(AliasTable, GivesEveryLayoutItsWeightExactly) {
+    using Weighted = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    for (const Weighted& weighted : {Weighted{{7, 1}}, Weighted{{1, 3}, {2, 1}}, Weighted{{10, 5}, {11, 5}, {12, 5}},
+                                     Weighted{{3, 1}, {4, 2}, {5, 3}, {6, 4}, {100000, 100}},
+                                     Weighted{{0, 116640}, {104975, 1}, {50, 7}, {51, 2500}}}) {
+        const auto cells = ReelCompose::AliasOf(weighted);
+        ASSERT_EQ(cells.size(), weighted.size());
+        std::uint64_t total = 0;
+        for (const auto& [layout, weight] : weighted) total += weight;
+        std::map<std::uint32_t, std::uint64_t> share;
+        for (const auto& cell : cells) {
+            ASSERT_LE(cell.threshold, total);
+            share[cell.layout[0]] += cell.threshold;
+            share[cell.layout[1]] += total - cell.threshold;
+            for (int side = 0; side < 2; ++side)
+                EXPECT_EQ(cell.outcome[static_cast<std::size_t>(side)],
+                          LineEval::OutcomeAt(static_cast<int>(cell.layout[static_cast<std::size_t>(side)])));
+        }
+        for (const auto& [layout, weight] : weighted) EXPECT_EQ(share[layout], std::uint64_t{weight} * weighted.size()) << layout;
+    }
+}
+
 // ---- the give-up arithmetic -----------------------------------------------------------
 
 TEST(BoundedSearchDraw, RejectsAsAGeometricCountAndNeverAcceptsAnImpossibleCandidate) {
@@ -705,6 +783,22 @@ TEST(BoundedSearchDraw, RejectsAsAGeometricCountAndNeverAcceptsAnImpossibleCandi
         x += (bins[static_cast<std::size_t>(b)] - e) * (bins[static_cast<std::size_t>(b)] - e) / e;
     }
     EXPECT_LT(x, ChiSquareCritical(5));
+}
+
+// The most a draw can reject bounds every draw; a search whose bound is below its try limit
+// can never give up, however the draws fall.
+TEST(BoundedSearchDraw, MostFailuresBoundsEveryDraw) {
+    EXPECT_EQ(BoundedSearch::MostFailures(0.0), BoundedSearch::NEVER);
+    EXPECT_EQ(BoundedSearch::MostFailures(1.0), 0);
+    EXPECT_LT(BoundedSearch::MostFailures(0.001), ReelCompose::LOW_TRIES);
+    EXPECT_GE(BoundedSearch::MostFailures(1e-6), ReelCompose::LOW_TRIES);
+    Rng rng(6);
+    for (const double p : {0.5, 0.01, 0.0001}) {
+        const std::int64_t most = BoundedSearch::MostFailures(p);
+        std::int64_t seen = 0;
+        for (int i = 0; i < 20000; ++i) seen = std::max(seen, BoundedSearch::Failures(p, rng));
+        EXPECT_LE(seen, most) << p;
+    }
 }
 
 }  // namespace

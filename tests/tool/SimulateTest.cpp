@@ -89,21 +89,26 @@ TEST(Simulator, CountsWinsSequencesAndExposureOfTheTinyTable) {
     EXPECT_LE(st.longestLosing, 100 + 40);
 }
 
+// In game time too, where every stream composes its spins with picks of its own.
 TEST(Simulator, ResultOfASeedDoesNotDependOnTheThreads) {
-    SimulateConfig c = Tiny(4.5, 7500);
-    c.streamSpins = 1000;  // eight streams, the last one short
-    c.threads = 1;
-    const SimulateStats one = Simulator(c).Run();
-    c.threads = 3;
-    const SimulateStats three = Simulator(c).Run();
-    c.threads = 8;
-    const SimulateStats eight = Simulator(c).Run();
-    EXPECT_TRUE(one == three);
-    EXPECT_TRUE(one == eight);
-    EXPECT_EQ(one.spins, 7500);
+    for (const bool gameTime : {false, true}) {
+        SCOPED_TRACE(gameTime);
+        SimulateConfig c = Tiny(4.5, 7500);
+        c.gameTime = gameTime;
+        c.streamSpins = 1000;  // eight streams, the last one short
+        c.threads = 1;
+        const SimulateStats one = Simulator(c).Run();
+        c.threads = 3;
+        const SimulateStats three = Simulator(c).Run();
+        c.threads = 8;
+        const SimulateStats eight = Simulator(c).Run();
+        EXPECT_TRUE(one == three);
+        EXPECT_TRUE(one == eight);
+        EXPECT_EQ(one.spins, 7500);
 
-    c.seed = 8;
-    EXPECT_FALSE(Simulator(c).Run() == one);
+        c.seed = 8;
+        EXPECT_FALSE(Simulator(c).Run() == one);
+    }
 }
 
 // The walk over blank entries and plain low wins outside the engine must be the engine's walk
@@ -130,6 +135,7 @@ TEST(Simulator, FastBlankWalkChangesNothing) {
         EXPECT_TRUE(fast == slow) << "bet " << c.bet << ", " << c.seconds << " s: paid " << fast.paid << " against " << slow.paid;
         if (c.seconds >= 1) {  // a spin of one tick barely walks
             EXPECT_GT(fast.sequences.size(), 1U);
+            EXPECT_GT(fast.extraTeaser, 0);  // the teasers after a win are walked too
         }
     }
     SimulateConfig tiny = Tiny(6.0, 20000);
