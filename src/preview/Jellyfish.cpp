@@ -4,6 +4,7 @@
 
 #include "platform/GameObject.h"
 #include "preview/PrevRules.h"
+#include "preview/SeriesRules.h"
 #include "reward/SoundManage.h"
 
 namespace coral {
@@ -16,13 +17,9 @@ void Jellyfish::Begin(bool real) {
     BeginWave(real);
 }
 
-int Jellyfish::DrawFollowUps(bool real) {
-    // A real swarm is either a short one or a long one, never in between.
-    if (real) return PrevInt(0, 99) >= 50 ? PrevInt(3, 6) : PrevInt(0, 1);
-    return PrevInt(0, 2);
-}
+int Jellyfish::DrawFollowUps(bool real) { return SeriesRules::SwarmFollowUps(real, PrevInt); }
 
-int Jellyfish::DrawPause() { return PrevInt(2, 14); }
+int Jellyfish::DrawPause() { return SeriesRules::SwarmPause(PrevInt); }
 
 void Jellyfish::Spawn() {
     PrevSound(SoundManage::SFX_JELLY_FISH);
@@ -55,7 +52,7 @@ void Jellyfish::AddJellyfish() {
         // Gone over the top edge by the height of the biggest of them.
         const float endY = YMax() + 256.0F * biggest;
         MoveAni move;
-        move.Init(Vec2{x, y}, Vec2{endX, endY}, 0.04F);
+        move.Init(Vec2{x, y}, Vec2{endX, endY}, SeriesRules::JELLYFISH_PACE);
         m_listMove[k] = move;
         if (copy != nullptr) copy->SetLocalPosition(move.GetValue());
     }

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "preview/SeriesRules.h"
 #include "reward/SoundManage.h"
 #include "platform/LogPanel.h"
 
@@ -14,7 +15,7 @@ void PrevSeries::FrameMove(float time) {
         if (MoveWave(time)) ProcEnd();
     } else if (m_nLastCount > 0) {
         m_tmEvent += time;
-        if (m_tmEvent > m_tmNextEvent) BeginFollowUp();
+        if (SeriesRules::PauseOver(m_tmEvent, m_tmNextEvent)) BeginFollowUp();
     }
 }
 

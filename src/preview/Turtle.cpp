@@ -5,6 +5,7 @@
 
 #include "platform/GameObject.h"
 #include "preview/PrevRules.h"
+#include "preview/SeriesRules.h"
 #include "reward/SoundManage.h"
 
 namespace coral {
@@ -17,12 +18,9 @@ void Turtle::Begin(bool real) {
     BeginWave(real);
 }
 
-int Turtle::DrawFollowUps(bool real) {
-    if (real) return PrevInt(0, 99) >= 50 ? PrevInt(3, 6) : PrevInt(0, 1);
-    return PrevInt(0, 2);
-}
+int Turtle::DrawFollowUps(bool real) { return SeriesRules::SwarmFollowUps(real, PrevInt); }
 
-int Turtle::DrawPause() { return PrevInt(2, 14); }
+int Turtle::DrawPause() { return SeriesRules::SwarmPause(PrevInt); }
 
 void Turtle::Spawn() {
     PrevSound(SoundManage::SFX_TURTLE);
@@ -35,6 +33,7 @@ void Turtle::AddTurtle() {
     // Two or three of the upper rows always swim; the two lower rows each by chance.
     m_bAdd.fill(false);
     std::vector<int> upper{0, 1, 2};
+    static_assert(SeriesRules::TURTLE_UPPER_ROWS == 3 && SeriesRules::TURTLE_ROWS == COUNT);
     const std::vector<int> order = PrevShuffle(upper);
     const int k = PrevInt(2, 3);
     for (int i = 0; i < k; ++i) m_bAdd[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = true;
@@ -46,7 +45,7 @@ void Turtle::AddTurtle() {
     std::array<float, COUNT> size{};
     std::array<int, COUNT> stagger{};
     for (std::size_t i = 0; i < COUNT; ++i) {
-        size[i] = PrevFloat(1.5F, 3.0F);
+        size[i] = PrevFloat(SeriesRules::TURTLE_SIZE_MIN, SeriesRules::TURTLE_SIZE_MAX);
         stagger[i] = PrevInt(0, 19);
     }
     const float biggest = *std::max_element(size.begin(), size.end());
@@ -63,7 +62,7 @@ void Turtle::AddTurtle() {
         const auto pick = static_cast<std::size_t>(PrevInt(0, static_cast<int>(pool.size()) - 1));
         const auto f = static_cast<float>(pool[pick]);
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(pick));
-        const float speed = size[i] == biggest ? 0.10F : size[i] >= 2.4F ? 0.09F : 0.08F;
+        const float speed = SeriesRules::TurtlePace(size[i], biggest);
         const auto e = static_cast<float>(PrevInt(-50, 49));
         Vec2 begin;
         Vec2 end;

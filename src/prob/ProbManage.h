@@ -183,6 +183,17 @@ public:
         if (m_nPrevTurn <= 0 && (m_listPrev.empty() || m_listPrev.front() != Define::PREV_NIGHT)) return -1;
         return ProcPrevQueued();
     }
+    // The lead-in teaser a spin start takes. The caller keeps the one on screen in `current`
+    // and says by `over(kind)` whether its creatures have gone: the next one is asked for only
+    // then, or when there is none or the night is on.
+    template <typename Over>
+    int TakeLeadIn(int& current, Over&& over) {
+        const int shown = current;
+        if (shown != -1 && shown != Define::PREV_NIGHT && !over(shown)) return -1;
+        const int next = ProcPrev();
+        if (shown != -1 || next != -1) current = next;
+        return next;
+    }
     int GetPrevInBingo();
     int ProcRepeatPrev() { return m_listRepeatTurn.empty() ? 0 : TakeRepeatPrev(); }
     void SetPrevTurn(const Allot& a, int count, const std::vector<int>& cnt_list);

@@ -143,20 +143,8 @@ void ReelManage::Begin() {
 
 void ReelManage::ProcPrev() {
     const int a = m_nCurPrev;
-    int b = -1;
-    if (a == Define::PREV_NIGHT) {
-        b = m_Prob.ProcPrev();
-        m_nCurPrev = b;
-    } else if (a == -1) {
-        b = m_Prob.ProcPrev();
-        if (b != -1) {
-            m_nCurPrev = b;
-            LogLine("BeginPrev : " + std::to_string(b));
-        }
-    } else if (m_Prev == nullptr || m_Prev->IsOver(a)) {
-        b = m_Prob.ProcPrev();
-        m_nCurPrev = b;
-    }
+    int b = m_Prob.TakeLeadIn(m_nCurPrev, [this](int kind) { return m_Prev == nullptr || m_Prev->IsOver(kind); });
+    if (a == -1 && b != -1) LogLine("BeginPrev : " + std::to_string(b));
 
     if (b == -1) {
         // A big creature still on screen keeps the engine from changing the background.

@@ -42,6 +42,8 @@ struct SimulateOptions {
     std::string plot;
     bool json = false;
     std::int64_t everyBetSpins = -1;  // -1: as many as the run, at most EVERY_BET_SPINS; 0: none
+    double sessionSeconds = 0;         // with --game: sessions of this length instead of long streams
+    int meanOf = 20;                   // sessions whose mean the session figures give a range for
 };
 
 constexpr std::int64_t EVERY_BET_SPINS = 10'000'000;
@@ -100,6 +102,14 @@ struct Report {
     double secondsPerSpin = 0;  // of play, on average
     double spinsPerHour = 0;
     std::vector<std::string> warnings;
+    // Played as sessions: the spread of one session, and where the mean of `meanOf` sessions
+    // falls at 95 % (the return as a share of the stake, spins an hour).
+    struct Sessions {
+        std::int64_t count = 0;
+        int meanOf = 0;
+        double returnSd = 0, returnLow = 0, returnHigh = 0;
+        double spinsPerHourSd = 0, spinsPerHourLow = 0, spinsPerHourHigh = 0;
+    } sessions;
 };
 
 template <typename Map>
@@ -114,7 +124,7 @@ std::int64_t MapPercentile(const Map& m, std::uint64_t total, double p) {
     return m.empty() ? 0 : m.rbegin()->first;
 }
 
-Report Analyse(const SimulateStats& st, int bet) {
+Report Analyse(const SimulateStats& st, int bet, int meanOf = 0) {
     Report r;
     const double n = static_cast<double>(st.spins);
     const double b = bet;
@@ -147,6 +157,40 @@ Report Analyse(const SimulateStats& st, int bet) {
         r.ciMethod = "independent spins (too few spins for batch means; likely too narrow)";
     }
     r.hitRate = static_cast<double>(st.winningSpins) / n;
+    if (st.sessions.size() >= 2) {
+        // Each session is a batch: sessions are independent machines, the spins inside one are
+        // not. Sessions differ in spins, so the return is their ratio of paid to staked and its
+        // spread that of paid less the return's share of each session's stake.
+        const auto count = static_cast<std::int64_t>(st.sessions.size());
+        const double md = static_cast<double>(count);
+        const double staked = n * b / md;  // per session, on average
+        double e2 = 0, hours = 0, x1 = 0, x2 = 0;
+        for (const auto& s : st.sessions) {
+            const double e = static_cast<double>(s.paid) - r.rtp * static_cast<double>(s.spins) * b;
+            e2 += e * e;
+            const double h = static_cast<double>(s.playTicks) / static_cast<double>(Simulator::TICKS_PER_SECOND) / 3600.0;
+            hours += h;
+            const double x = h > 0 ? static_cast<double>(s.spins) / h : 0.0;
+            x1 += x;
+            x2 += x * x;
+        }
+        const double sd = std::sqrt(e2 / (md - 1)) / staked;
+        const double half = TQuantile(count - 1) * sd / std::sqrt(md);
+        r.ciLow = r.rtp - half;
+        r.ciHigh = r.rtp + half;
+        r.ciMethod = "batch means over " + std::to_string(count) + " sessions, one batch a session";
+        Report::Sessions& s = r.sessions;
+        s.count = count;
+        s.meanOf = std::max(1, meanOf);
+        const double k = std::sqrt(static_cast<double>(s.meanOf));
+        s.returnSd = sd;
+        s.returnLow = r.rtp - 1.96 * sd / k;
+        s.returnHigh = r.rtp + 1.96 * sd / k;
+        const double pace = hours > 0 ? n / hours : 0.0;
+        s.spinsPerHourSd = std::sqrt(std::max(0.0, (x2 - x1 * x1 / md) / (md - 1)));
+        s.spinsPerHourLow = pace - 1.96 * s.spinsPerHourSd / k;
+        s.spinsPerHourHigh = pace + 1.96 * s.spinsPerHourSd / k;
+    }
 
     r.buckets.assign(std::size(kEdges) + 1, 0);
     std::map<std::int64_t, std::uint64_t> wins;
@@ -252,7 +296,13 @@ std::string Command(const SimulateOptions& o) {
         std::snprintf(buf, sizeof buf, " --game --fps %.17g", o.fps);
     else
         std::snprintf(buf, sizeof buf, " --seconds-per-spin %.17g", o.secondsPerSpin);
-    return c + buf;
+    c += buf;
+    if (o.game && o.sessionSeconds > 0) {
+        char session[96];
+        std::snprintf(session, sizeof session, " --session-seconds %.17g --mean-of-sessions %d", o.sessionSeconds, o.meanOf);
+        c += session;
+    }
+    return c;
 }
 
 Json ToJson(const SimulateOptions& o, const SimulateStats& st, const Report& r, const std::string& checksum, double seconds) {
@@ -316,10 +366,23 @@ Json ToJson(const SimulateOptions& o, const SimulateStats& st, const Report& r, 
     j["exposure"] = {{"peak_unpaid", st.peakUnpaid}, {"mean_unpaid", r.unpaidMean}};
     j["payout_lag_spins"] = {{"mean", r.lagMean}, {"median", r.lagMedian}, {"p99", r.lag99}, {"max", r.lagMax}};
     j["schedule"] = {{"builds", st.scheduleBuilds}, {"entries_taken", st.entriesTaken}, {"entries_per_spin", r.entriesPerSpin}};
+    if (r.sessions.count > 0) {
+        const auto& s = r.sessions;
+        j["sessions"] = {{"count", s.count},
+                         {"seconds", o.sessionSeconds},
+                         {"return_sd", s.returnSd},
+                         {"spins_per_hour_sd", s.spinsPerHourSd},
+                         {"mean_of", s.meanOf},
+                         {"mean_return_95_low", s.returnLow},
+                         {"mean_return_95_high", s.returnHigh},
+                         {"mean_spins_per_hour_95_low", s.spinsPerHourLow},
+                         {"mean_spins_per_hour_95_high", s.spinsPerHourHigh}};
+    }
     j["reproduce"] = {{"seed", o.seed},
                       {"table_checksum", checksum},
                       {"version", CORAL_VERSION},
-                      {"streams", (st.spins + Simulator::STREAM_SPINS - 1) / Simulator::STREAM_SPINS},
+                      {"streams", r.sessions.count > 0 ? r.sessions.count
+                                                       : (st.spins + Simulator::STREAM_SPINS - 1) / Simulator::STREAM_SPINS},
                       {"stream_spins", Simulator::STREAM_SPINS},
                       {"command", Command(o)}};
     j["elapsed_seconds"] = seconds;
@@ -341,6 +404,13 @@ void PrintText(std::ostream& out, const SimulateOptions& o, const SimulateStats&
             o.secondsPerSpin);
     say("return per bet      %8.4f%%   95%% interval %.4f%% .. %.4f%%\n", 100 * r.rtp, 100 * r.ciLow, 100 * r.ciHigh);
     say("                    (%s)\n", r.ciMethod.c_str());
+    if (r.sessions.count > 0) {
+        const auto& s = r.sessions;
+        say("sessions            %lld of %.0f s, each a machine switched on: a session returns %.2f%% +- %.2f%%, plays %.1f +- %.1f spins an hour\n",
+            static_cast<long long>(s.count), o.sessionSeconds, 100 * r.rtp, 100 * s.returnSd, r.spinsPerHour, s.spinsPerHourSd);
+        say("  the mean of %d    95%% within %.2f%% .. %.2f%%, %.1f .. %.1f spins an hour\n", s.meanOf, 100 * s.returnLow,
+            100 * s.returnHigh, s.spinsPerHourLow, s.spinsPerHourHigh);
+    }
     const double staked = static_cast<double>(std::max<std::int64_t>(1, st.spins)) * o.bet;
     say("  scheduled         %8.4f%%   %lld points\n", 100 * r.scheduledRtp, static_cast<long long>(st.scheduled));
     say("  beyond it         %8.4f%%   big hands' other lines %lld, teasers %lld, thunder first stops %lld, other %lld\n",
@@ -401,6 +471,7 @@ void Simulate(SimulateOptions o, ToolStreams io) {
     config.secondsPerSpin = o.secondsPerSpin;
     config.gameTime = o.game;
     config.fps = o.fps;
+    config.sessionSeconds = o.game ? o.sessionSeconds : 0;
     Simulator sim(config);
     o.secondsPerSpin = sim.Config().secondsPerSpin;  // what was played, to the tick
 
@@ -417,7 +488,7 @@ void Simulate(SimulateOptions o, ToolStreams io) {
             const auto d = done.load();
             char buf[160];
             std::snprintf(buf, sizeof buf, "\rsimulate: %5.1f%%  %lld of %lld spins, %.0fM spins/s   ",
-                          100.0 * static_cast<double>(d) / static_cast<double>(o.spins), static_cast<long long>(d),
+                          100.0 * static_cast<double>(std::min(d, o.spins)) / static_cast<double>(o.spins), static_cast<long long>(std::min(d, o.spins)),
                           static_cast<long long>(o.spins), static_cast<double>(d) / elapsed / 1e6);
             io.err << buf << std::flush;
             shown = true;
@@ -444,7 +515,7 @@ void Simulate(SimulateOptions o, ToolStreams io) {
     progress.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    const Report r = Analyse(st, o.bet);
+    const Report r = Analyse(st, o.bet, o.meanOf);
     const std::string checksum = TableSource::TableChecksum(table);
     // What the other bets return in game time: the schedule is spent by play time, so each
     // bet returns what its spins' lengths make of the same schedule.
@@ -485,11 +556,20 @@ void AddSimulateCommand(CLI::App& app, ToolStreams io) {
         ->check(CLI::Range(1, 1024));
     auto* pace = cmd->add_option("--seconds-per-spin", o->secondsPerSpin, "Seconds of play time one spin takes")
                      ->check(CLI::Range(0.01, 3600.0));
-    cmd->add_flag("--game", o->game, "Each spin lasts what the game takes over its outcome (reels, count-up, celebrations, re-spins)")
-        ->excludes(pace);
+    auto* game = cmd->add_flag("--game", o->game,
+                               "Each spin lasts what the game takes over its outcome (reels, count-up, celebrations, re-spins)")
+                     ->excludes(pace);
     cmd->add_option("--fps", o->fps, "Frame rate of the game time (with --game)")->check(CLI::Range(1.0, 1000.0));
     cmd->add_option("--plot", o->plot, "Also draw the first schedule and the win distribution into this SVG file");
     cmd->add_flag("--json", o->json, "Print JSON instead of text");
+    cmd->add_option("--session-seconds", o->sessionSeconds,
+                    "With --game: play whole sessions of this many seconds, each on a machine just switched on (a new "
+                    "schedule, as the game builds at every start), until --spins; the interval is then by sessions")
+        ->check(CLI::Range(1.0, 1e9))
+        ->needs(game);
+    cmd->add_option("--mean-of-sessions", o->meanOf,
+                    "With --session-seconds: also state where the mean of this many sessions falls at 95% (default 20)")
+        ->check(CLI::Range(1, 1000000));
     cmd->add_option("--every-bet-spins", o->everyBetSpins,
                     "Spins of each bet's game-time run shown beside the result (default: as many as --spins, at most "
                     "10000000; 0: none)")

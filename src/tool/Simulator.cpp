@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "platform/Random.h"
 #include "reels/ReelCompose.h"
 #include "shell/Main.h"
+#include "tool/PreviewClock.h"
 #include "tool/SpinClock.h"
 
 namespace coral {
@@ -113,6 +115,7 @@ void SimulateStats::Merge(const SimulateStats& o) {
     unpaidSpinSum += o.unpaidSpinSum;
     scheduleBuilds += o.scheduleBuilds;
     entriesTaken += o.entriesTaken;
+    sessions.insert(sessions.end(), o.sessions.begin(), o.sessions.end());
 }
 
 Simulator::Simulator(SimulateConfig config) : m_Config(std::move(config)) {
@@ -142,12 +145,17 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     compose.m_Search = ReelCompose::Search::OUTCOMES;  // what the game's spins pay and show, in fewer steps
     SpinClock clock(m_Config.fps > 0 ? m_Config.fps : SpinClock::FPS);
     const bool gameTime = m_Config.gameTime;
+    // In game time the teasers are timed too: a win's lead-in waits for its creatures.
+    PreviewClock shows(StreamSeed(m_Config.seed, stream) ^ 0x7465617365727321ULL, clock.Fps());
     std::int64_t gameFrames = 0;  // frames of the spins played so far, in game time
     std::int64_t gameTicks = 0;   // the same in ticks, as handed to the play time
     // The spin before the first is taken as a blank one; frames per 1000 s, for whole ticks.
     std::int64_t lastFrames = clock.Frames(SpinShape{});
     const auto framesPerKilosecond = static_cast<std::int64_t>(std::llround(clock.Fps() * 1000.0));
     std::int64_t playedFrames = 0;        // the frames of the spins played, each its own
+    // A session ends with the last spin that starts inside its time, as the game's run does.
+    const std::int64_t sessionFrames =
+        gameTime && m_Config.sessionSeconds > 0 ? std::llround(m_Config.sessionSeconds * clock.Fps()) : 0;
     std::int64_t scheduledSumAdjust = 0;  // pieces given back, taken out of what was scheduled
 
     const std::int64_t perSpin = PlayTicks(m_Config.secondsPerSpin);
@@ -454,6 +462,10 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             if (s >= spins) break;
         }
         if (gameTime) {
+            if (sessionFrames > 0 && playedFrames >= sessionFrames) {
+                spins = s;
+                break;
+            }
             // The play time the last spin brought (a blank one before the first), in whole
             // ticks of the frames played so far.
             gameFrames += lastFrames;
@@ -474,13 +486,22 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         const std::int32_t type = r.nType;
         // What the spin controller asks next at every spin start: the lead-in previews (a win
         // sequence waits for them), the previews inside a win, and the teaser layouts after
-        // one for a spin without a hand. Previews are taken to be over by the next spin; the
-        // regular day/night questions change nothing that is paid and are left out.
-        const int prev = engine.ProcPrev();
+        // one for a spin without a hand. In game time the controller's creatures are timed, and
+        // the next lead-in preview is asked for only when the one on screen is over; in fixed
+        // time previews are taken to be over by the next spin and the regular day/night
+        // questions, which change nothing that is paid, are left out.
+        int prev = -1;
         int bingoNight = 0;
-        if (prev == -1 && engine.m_bEvent) {
-            bingoNight = engine.GetBingoNight(0);
-            engine.GetPrevInBingo();
+        if (gameTime) {
+            const PreviewClock::Asked asked = shows.SpinStart(engine, r, host.IsNight(), playedFrames);
+            prev = asked.prev;
+            bingoNight = asked.bingoNight;
+        } else {
+            prev = engine.ProcPrev();
+            if (prev == -1 && engine.m_bEvent) {
+                bingoNight = engine.GetBingoNight(0);
+                engine.GetPrevInBingo();
+            }
         }
         host.Asked(prev, bingoNight);
         const int teaser = type <= 0 ? engine.ProcRepeatPrev() : 0;
@@ -573,6 +594,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     st.winningSpins = wins;
     st.longestLosing = longest;
     st.spins = spins;
+    if (sessionFrames > 0) st.sessions.push_back({spins, paidSum, st.playTicks});
     return st;
 }
 
@@ -588,22 +610,39 @@ SimulateStats Simulator::Run(std::atomic<std::int64_t>* done) {
     } quiet;
     const std::int64_t total = std::max<std::int64_t>(0, m_Config.spins);
     const std::int64_t length = m_Config.streamSpins;
-    const std::int64_t streams = (total + length - 1) / length;
-    std::vector<SimulateStats> results(static_cast<std::size_t>(streams));
-    std::atomic<std::int64_t> next{0};
-    auto work = [&] {
-        for (;;) {
-            const std::int64_t i = next.fetch_add(1);
-            if (i >= streams) return;
-            const std::int64_t spins = std::min(length, total - i * length);
-            results[static_cast<std::size_t>(i)] = RunStream(i, spins, done);
-        }
-    };
     const auto threads = static_cast<std::int64_t>(m_Config.threads);
-    std::vector<std::thread> pool;
-    for (std::int64_t t = 1; t < std::min(threads, streams); ++t) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
+    std::vector<SimulateStats> results;
+    // Streams [from, to) side by side, each as long as spinsOf(stream) says.
+    auto play = [&](std::int64_t from, std::int64_t to, auto spinsOf) {
+        results.resize(static_cast<std::size_t>(to));
+        std::atomic<std::int64_t> next{from};
+        auto work = [&] {
+            for (;;) {
+                const std::int64_t i = next.fetch_add(1);
+                if (i >= to) return;
+                results[static_cast<std::size_t>(i)] = RunStream(i, spinsOf(i), done);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (std::int64_t t = 1; t < std::min(threads, to - from); ++t) pool.emplace_back(work);
+        work();
+        for (auto& t : pool) t.join();
+    };
+    if (m_Config.gameTime && m_Config.sessionSeconds > 0) {
+        // A session's spins are known only once it is played: sessions are played a round at a
+        // time and taken in their order until they hold the spins asked for, so the sessions
+        // kept do not depend on the threads.
+        const auto endless = [](std::int64_t) { return std::numeric_limits<std::int64_t>::max(); };
+        std::int64_t kept = 0;
+        std::int64_t have = 0;
+        while (have < total) {
+            if (kept == static_cast<std::int64_t>(results.size())) play(kept, kept + std::max<std::int64_t>(2 * threads, 8), endless);
+            have += results[static_cast<std::size_t>(kept++)].spins;
+        }
+        results.resize(static_cast<std::size_t>(kept));
+    } else {
+        play(0, (total + length - 1) / length, [&](std::int64_t i) { return std::min(length, total - i * length); });
+    }
 
     SimulateStats all;
     for (const auto& r : results) all.Merge(r);

@@ -29,6 +29,10 @@ struct SimulateConfig {
     // secondsPerSpin; every spin with content is then composed into its layout.
     bool gameTime = false;
     double fps = 0;  // of the game time; 0: SpinClock::FPS
+    // With game time: every stream is one session, a machine switched on (a new schedule from
+    // its first entry, as the game builds at every start) and played for this many seconds,
+    // as a headless day is; the run plays whole sessions until it has `spins`. 0: long streams.
+    double sessionSeconds = 0;
 };
 
 // Everything one stream counts; Merge adds another stream's counts after its own.
@@ -68,6 +72,14 @@ struct SimulateStats {
     std::int64_t unpaidSpinSum = 0;  // unpaid balance summed over spins, for its mean
     std::int64_t scheduleBuilds = 0;
     std::int64_t entriesTaken = 0;
+    // One per session, in session order, when the run plays sessions.
+    struct Session {
+        std::int64_t spins = 0;
+        std::int64_t paid = 0;
+        std::int64_t playTicks = 0;
+        friend bool operator==(const Session&, const Session&) = default;
+    };
+    std::vector<Session> sessions;
 
     long double PaidSquares() const;
     void Merge(const SimulateStats& other);

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "preview/Jellyfish.h"
+#include "preview/PrevManage.h"
+#include "preview/Turtle.h"
+#include "tool/PreviewClock.h"
 #include "tool/SpinClock.h"
 
 namespace coral::test {
@@ -104,7 +108,95 @@ TEST_P(SpinClockGame, TheToolTimesEveryOutcomeToTheFrameTheGamePlays) {
     }
 }
 
+// The spins automatic play draws from the schedule, started by the controller itself: the
+// first of a session (short of play time), creatures swimming across the spins, the
+// background turning to night. None of it holds the machine: every spin lasts
+// what the clock says for its outcome.
+class AutoPlayClock : public GameFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutoPlayClock, EverySpinLastsWhatTheClockSaysForItsOutcome) {
+    const int bet = GetParam();
+    ASSERT_TRUE(game->SetMoneyByHand(1000, game->m_Prob.m_Info.m_nGift));
+    game->m_Prob.m_Info.m_nBet = bet;
+    // Creatures already under way when play starts, as a session's first teasers would be.
+    game->m_Prev->Begin(Define::PREV_TURTLE, true);
+    game->m_Prev->Begin(Define::PREV_WHALE, true);
+    SpinClock clock;
+    constexpr std::size_t kSpins = 30;
+    std::vector<std::int64_t> starts;
+    std::vector<SpinShape> shapes;
+    int swimming = 0;
+    int night = 0;
+    onFrame = [&] {
+        if (game->Stats().spins == static_cast<std::int64_t>(starts.size())) return;
+        starts.push_back(frame);
+        shapes.push_back(SpinShape::Of(game->m_nReelResult, game->m_nPlayReel, game->m_nChangeEventIndex[0],
+                                       game->m_nChangeEventIndex[1], game->m_Prob.m_bHalf));
+        swimming += game->m_Prev->IsAllOver() ? 0 : 1;
+        night += game->IsNight() ? 1 : 0;
+    };
+    game->m_bPlay = true;
+    for (std::size_t f = 0; f < kSpins * 12000 && starts.size() <= kSpins; ++f) Tick();
+    ASSERT_EQ(starts.size(), kSpins + 1);
+    for (std::size_t k = 0; k < kSpins; ++k) {
+        SCOPED_TRACE("spin " + std::to_string(k) + " at the " + std::to_string(bet) + " bet");
+        EXPECT_EQ(starts[k + 1] - starts[k], clock.Frames(shapes[k]));
+    }
+    // What the spins had to show for the case to be made.
+    EXPECT_GT(swimming, 0);
+    EXPECT_GT(night, 0);
+}
+
+// A win's lead-in waits until its turtles or jellyfish have swum off, and the tool times that
+// wait by the creatures' rules: a series lasts its waves, each as long as its slowest mover
+// flies, and the pauses between them, to the frame.
+class TeaserClock : public GameFixture {};
+
+TEST_F(TeaserClock, ASwarmLastsTheWavesAndPausesTheToolTimesItBy) {
+    const PreviewClock clock(1, SpinClock::FPS);
+    for (const int kind : {Define::PREV_JELLYFISH, Define::PREV_TURTLE}) {
+        for (const bool real : {false, true}) {
+            SCOPED_TRACE(std::to_string(kind) + (real ? " real" : " fake"));
+            PrevSeries* creature = kind == Define::PREV_TURTLE ? static_cast<PrevSeries*>(game->m_Prev->m_Turtle)
+                                                               : static_cast<PrevSeries*>(game->m_Prev->m_Jellyfish);
+            ASSERT_NE(creature, nullptr);
+            ASSERT_TRUE(creature->IsOver());
+            // The slowest mover of the wave on screen.
+            auto slowest = [&] {
+                float pace = 1.0F;
+                auto take = [&pace](const auto& moves) {
+                    for (const MoveAni& m : moves)
+                        if (m.m_fValue > 0.0F && !m.IsOver()) pace = std::min(pace, m.m_fValue);
+                };
+                if (kind == Define::PREV_TURTLE)
+                    take(game->m_Prev->m_Turtle->m_listMove);
+                else
+                    take(game->m_Prev->m_Jellyfish->m_listMove);
+                return pace;
+            };
+            game->m_Prev->Begin(kind, real);
+            std::int64_t expected = clock.WaveFrames(slowest());
+            std::int64_t frames = 0;
+            bool playing = true;
+            while (!creature->IsOver() && frames < 100000) {
+                Tick();
+                ++frames;
+                if (playing && !creature->m_bPlay && creature->m_nLastCount > 0)
+                    expected += clock.PauseFrames(static_cast<int>(creature->m_tmNextEvent));
+                if (!playing && creature->m_bPlay) expected += clock.WaveFrames(slowest());
+                playing = creature->m_bPlay;
+            }
+            EXPECT_EQ(frames, expected);
+            EXPECT_GE(creature->m_nWavesPlayed, 1);
+            creature->m_nWavesPlayed = 0;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Bets, SpinClockGame, ::testing::Values(50, 100, 200, 300));
+// The bet changes what is drawn, not how the controller starts a spin: the two bets the days
+// are measured at.
+INSTANTIATE_TEST_SUITE_P(Bets, AutoPlayClock, ::testing::Values(100, 300));
 
 }  // namespace
 }  // namespace coral::test

@@ -2,6 +2,7 @@
 // tables we ship.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -355,6 +356,80 @@ TEST(SimulateCommand, GameTimeReportsItsPace) {
     for (const char* bet : {"bet  50", "bet 100", "bet 200", "bet 300"}) EXPECT_NE(text.out.find(bet), std::string::npos) << bet;
     auto none = Tool({"simulate", src, "--table", "0", "--bet", "100", "--spins", "2000", "--seed", "4", "--every-bet-spins", "0", "--json"});
     EXPECT_FALSE(Json::parse(none.out).contains("every_bet_game_time"));
+}
+
+// A session is a machine switched on and played for its time, as a headless day is: each one
+// starts a schedule of its own and ends with the last spin that starts inside its time; the
+// run keeps whole sessions, in order, until it has its spins, whatever the threads.
+TEST(Simulator, SessionsAreMachinesPlayedForTheirTime) {
+    SimulateConfig c;
+    c.table = testing::WindowTable();
+    c.spins = 2000;
+    c.seed = 5;
+    c.gameTime = true;
+    c.sessionSeconds = 600;
+    c.threads = 1;
+    const SimulateStats one = Simulator(c).Run();
+    c.threads = 3;
+    EXPECT_TRUE(Simulator(c).Run() == one);
+    ASSERT_GE(one.sessions.size(), 2U);
+    std::int64_t spins = 0;
+    std::int64_t paid = 0;
+    // Past its time by the one spin that started inside it, and no spin is as long as two
+    // joker celebrations.
+    SpinClock clock;
+    SpinShape joker;
+    joker.points = 20000;
+    joker.celebration = Define::REEL_JOKER;
+    const auto longest = std::llround(2 * clock.Seconds(joker) * Simulator::TICKS_PER_SECOND);
+    for (const auto& s : one.sessions) {
+        spins += s.spins;
+        paid += s.paid;
+        EXPECT_GE(s.playTicks, 600 * Simulator::TICKS_PER_SECOND);
+        EXPECT_LT(s.playTicks - longest, 600 * Simulator::TICKS_PER_SECOND);
+    }
+    EXPECT_EQ(spins, one.spins);
+    EXPECT_EQ(paid, one.paid);
+    EXPECT_GE(one.spins, 2000);
+    EXPECT_LT(one.spins - one.sessions.back().spins, 2000);
+    // The first session is the one a run of a single spin plays whole.
+    c.spins = 1;
+    const SimulateStats first = Simulator(c).Run();
+    ASSERT_EQ(first.sessions.size(), 1U);
+    EXPECT_TRUE(first.sessions[0] == one.sessions[0]);
+}
+
+// simulate --session-seconds: the interval comes from the sessions, and the range the mean of
+// a number of sessions falls in is stated beside it.
+TEST(SimulateCommand, SessionsGiveTheirOwnIntervalAndTheRangeOfTheirMean) {
+    ScratchDir dir;
+    const auto src = dir.Write("window.json", SourceOf({testing::WindowTable()}).dump());
+    const std::vector<std::string> run = {"simulate", src, "--table", "0", "--bet", "100", "--spins", "8000", "--seed", "4",
+                                          "--game", "--every-bet-spins", "0", "--session-seconds", "900"};
+    auto args = run;
+    args.insert(args.end(), {"--mean-of-sessions", "5", "--json"});
+    auto r = Tool(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json j = Json::parse(r.out);
+    const Json& s = j["sessions"];
+    EXPECT_GE(s["count"].get<int>(), 10);
+    EXPECT_EQ(s["mean_of"], 5);
+    EXPECT_EQ(j["reproduce"]["streams"], s["count"]);
+    EXPECT_NE(j["return"]["ci_method"].get<std::string>().find("sessions"), std::string::npos);
+    const double rtp = j["return"]["per_bet"].get<double>();
+    const double sd = s["return_sd"].get<double>();
+    EXPECT_GT(sd, 0.0);
+    EXPECT_NEAR(s["mean_return_95_high"].get<double>() - rtp, 1.96 * sd / std::sqrt(5.0), 1e-9);
+    EXPECT_NEAR(rtp - s["mean_return_95_low"].get<double>(), 1.96 * sd / std::sqrt(5.0), 1e-9);
+    EXPECT_LT(s["mean_spins_per_hour_95_low"].get<double>(), j["spins_per_hour"].get<double>());
+    EXPECT_GT(s["mean_spins_per_hour_95_high"].get<double>(), j["spins_per_hour"].get<double>());
+    EXPECT_NE(j["reproduce"]["command"].get<std::string>().find("--session-seconds 900 --mean-of-sessions 5"), std::string::npos);
+    auto text = Tool(run);
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("each a machine switched on"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("the mean of 20"), std::string::npos) << text.out;
+    // Sessions are of game time.
+    EXPECT_NE(Tool({"simulate", src, "--table", "0", "--bet", "100", "--spins", "10", "--session-seconds", "900"}).code, 0);
 }
 
 // inspect states each table's target per entry and what every bet returns in game time.

@@ -1,0 +1,55 @@
+#pragma once
+// The teasers around a spin, as far as they change what the engine is asked. The spin
+// controller asks for a win's next lead-in teaser only once the turtles or jellyfish on screen
+// have swum off, so a lead-in lasts as long as its creatures take; it starts a fake preview
+// only while no lead-in teaser is on screen; outside wins it follows the engine's day and night
+// requests. This plays the controller's spin start on those points, with the creatures' series
+// timed by their own rules, in frames of game time.
+#include <array>
+#include <cstdint>
+
+#include "platform/Random.h"
+#include "prob/ProbManage.h"
+
+namespace coral {
+
+class PreviewClock {
+public:
+    PreviewClock(std::uint64_t seed, double fps);
+
+    // What the spin start asks of the engine's teasers: the lead-in preview it took (-1: none)
+    // and the answer to the night inside a win.
+    struct Asked {
+        int prev = -1;
+        int bingoNight = 0;
+    };
+    // The spin that starts in frame `now`, after the engine handed it `allot`, with the
+    // background at night or not.
+    Asked SpinStart(ProbManage& engine, const ProbManage::Allot& allot, bool night, std::int64_t now);
+
+    // The frames a series of that creature (turtle or jellyfish) keeps the screen, drawn from
+    // this clock's own draws; 0 for every other kind, which nothing waits for.
+    std::int64_t SeriesFrames(int kind, bool real);
+
+    // A wave whose slowest mover flies at `pace` of its path a second, and a pause between
+    // waves, in frames, as the creatures count them.
+    std::int64_t WaveFrames(float pace) const;
+    std::int64_t PauseFrames(int seconds) const;
+
+private:
+    bool Over(int kind, std::int64_t now) const;
+    void Start(int kind, bool real, std::int64_t now);
+    int Draw(int a, int b) { return m_Random.Range(a, b + 1); }
+
+    RandomSource m_Random;  // the creatures' and the controller's own draws
+    float m_fDt;
+    std::int64_t m_nJellyfishWave = 0;
+    std::array<std::int64_t, 3> m_nTurtleWave{};  // by SeriesRules::TURTLE_PACES
+    std::array<std::int64_t, 15> m_nPause{};  // by whole seconds, up to the longest a swarm draws
+    std::array<std::int64_t, 2> m_nOverIn{};  // jellyfish, turtle: the frame their series is over in
+    int m_nCurPrev = -1;
+    int m_nFakePrev = -1;
+    int m_nForceNight = 0;
+};
+
+}  // namespace coral
