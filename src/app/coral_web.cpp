@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/Random.h"
 #include "platform/web/WebBackend.h"
+#include "platform/web/WebDraw.h"
 #include "shell/GameScene.h"
 
 extern "C" int coral_audio_state();          // 0 none, 1 held back until a tap, 2 running
@@ -88,6 +89,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* coral_state() {
     const int audio = coral_audio_state();
     state["audio"] = audio == 2 ? "running" : audio == 1 ? "suspended" : "none";
     state["voices"] = {{"sounding", coral_audio_voices(0)}, {"waiting", coral_audio_voices(1)}};
+    const coral::WebDraw::TextureMemory images = coral::WebDraw::ImageMemory();
+    state["textures"] = {{"images", images.nTextures},
+                         {"bytes", images.nBytes},
+                         {"drawn_bytes", images.nDrawnBytes},
+                         {"undrawn_bytes", images.nUndrawnBytes}};
     text = state.dump();
     return text.c_str();
 }

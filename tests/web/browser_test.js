@@ -4,13 +4,16 @@
 //     are five and an insert and a start in one frame are both taken, automatic play runs and
 //     pays, stop brings the machine to rest, and after a reload the credit, the gift and the
 //     books are what they were;
+//   the same phone in rotations 1 and 3: the landscape screen turned a quarter fills it, and a
+//     tap where insert, start or stop is drawn presses it;
 //   a desktop (1280 x 800, mouse): a click inserts, a hidden page is silent and its time is a
 //     pause, not a long frame; a lost drawing context comes back and the game draws on, and
 //     once the offline worker holds the page it loads with the network off;
 //   storage refused at start: the game plays without saving and says so, never writes over the
 //     store it could not read, and loads the saved game from it once it reads;
 //   two copies at once: the second says the game is open elsewhere; taking over makes the first
-//     save and stop, and the second goes on from its progress;
+//     save and stop, and the second goes on from its progress (held by Web Locks, and again
+//     with a BroadcastChannel where a page has no Web Locks);
 //   a copy torn by a killed browser: the previous files are whole, and a save copies only the
 //     files that changed;
 //   an update: a new build under a server that sends no Cache-Control runs the new files.
@@ -71,7 +74,7 @@ async function waitFor(what, fn, seconds, stepMs = 250) {
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
-  '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2',
+  '.svg': 'image/svg+xml', '.png': 'image/png', '.jpg': 'image/jpeg', '.woff2': 'font/woff2',
 };
 // `headers` are sent with every file: by default the site is revalidated on every visit.
 function serve(root = site, headers = { 'Cache-Control': 'no-cache' }) {
@@ -108,19 +111,29 @@ async function pageValue(page, expression) {
 }
 
 // Where a point of the 768 x 1280 layout (world units, y up, camera at rest) is on the page:
-// the layout fitted whole and centred in the canvas, as the game maps taps.
+// the screen (768 x 1280, or 1280 x 768 in rotations 1 and 3) fitted whole and centred in the
+// canvas, the layout fitted into the screen, as the game maps taps. `turn` is the quarter turn
+// the page gives a landscape screen on a phone held upright: 90 (clockwise, rotation 1), -90.
 const INSERT = [-285, -600], START = [-95, -600], STOP = [95, -600], MENU = [290, -600];
-async function pagePoint(page, [x, y]) {
+async function pagePoint(page, [x, y], rotation = 0, turn = 0) {
   const box = await page.evaluate(() => {
     const r = document.getElementById('game').getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height };
   });
-  const scale = Math.min(box.width / 768, box.height / 1280);
-  const offX = (box.width - 768 * scale) / 2, offY = (box.height - 1280 * scale) / 2;
-  return [box.left + offX + (x + 384) * scale, box.top + offY + (640 - (y + 40)) * scale];
+  const [w, h] = turn ? [box.height, box.width] : [box.width, box.height];  // the canvas, unturned
+  const fit = (W, H, sw, sh) => {
+    const s = Math.min(W / sw, H / sh);
+    return { s, x: (W - sw * s) / 2, y: (H - sh * s) / 2 };
+  };
+  const [sw, sh] = rotation % 2 ? [1280, 768] : [768, 1280];
+  const outer = fit(w, h, sw, sh), inner = fit(sw, sh, 768, 1280);
+  const u = outer.x + (inner.x + (x + 384) * inner.s) * outer.s, v = outer.y + (inner.y + (640 - (y + 40)) * inner.s) * outer.s;
+  if (turn === 90) return [box.left + h - v, box.top + u];
+  if (turn === -90) return [box.left + v, box.top + w - u];
+  return [box.left + u, box.top + v];
 }
-async function tap(page, world, touch) {
-  const [x, y] = await pagePoint(page, world);
+async function tap(page, world, touch, rotation = 0, turn = 0) {
+  const [x, y] = await pagePoint(page, world, rotation, turn);
   if (touch) await page.touchscreen.tap(x, y);
   else await page.mouse.click(x, y);
 }
@@ -183,7 +196,10 @@ async function phone(base) {
     watch(page, lines);
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     const t0 = Date.now();
-    await page.goto(base + '/index.html?seed=3');
+    // Seed 9 pays within its first four spins with the shipped tables (a browser session
+    // follows its seed for the first few spins only; wins are rare in the first spins of
+    // most seeds: 5 in 60 pay within eight).
+    await page.goto(base + '/index.html?seed=9');
     let s = await cabinet(page);
     log(`phone: the cabinet is up ${((Date.now() - t0) / 1000).toFixed(1)} s after opening the page`);
     expect(s.audio !== 'running', `sound runs before any tap: ${s.audio}`);
@@ -237,6 +253,77 @@ async function phone(base) {
     return { frameMs, stepMs, spins: before.spins };
   } catch (e) {
     console.log('phone: page said:\n  ' + lines.slice(-30).join('\n  '));
+    throw e;
+  } finally {
+    await browser.close();
+  }
+}
+
+// The saved rotation changed in the store while no copy of the game runs (the page open on
+// another file of the site), as the operator's menu would have saved it.
+async function setRotation(page, base, rotation) {
+  await page.goto(base + '/icon.svg');
+  const done = await page.evaluate((rotation) => new Promise((resolve) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => resolve('the store does not open: ' + open.error);
+    open.onsuccess = () => {
+      const store = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+      store.getAllKeys().onsuccess = (keys) => {
+        const key = keys.target.result.find((k) => String(k).endsWith('/menu.json'));
+        if (key === undefined) return resolve('no menu.json in the store');
+        store.get(key).onsuccess = (got) => {
+          const entry = got.target.result;
+          const menu = JSON.parse(new TextDecoder().decode(entry.contents));
+          menu.m_nRotate = rotation;
+          entry.contents = new TextEncoder().encode(JSON.stringify(menu));
+          entry.timestamp = new Date();
+          store.put(entry, key).onsuccess = () => resolve('');
+        };
+      };
+    };
+  }), rotation);
+  expect(done === '', done);
+}
+
+// Rotations 1 and 3 on a phone held upright, where the page may not lock the screen's
+// orientation: the page turns the landscape screen a quarter so that it fills the phone held
+// sideways, and a tap where a button is drawn presses that button.
+async function turned(base) {
+  const { browser } = await launch('turned');
+  const lines = [];
+  try {
+    const page = await browser.newPage();
+    watch(page, lines);
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.goto(base + '/index.html');
+    await cabinet(page);
+    await atRest(page, 30);
+    let credit = 0;
+    for (const [rotation, turn, name] of [[1, 90, 'cw'], [3, -90, 'ccw']]) {
+      await setRotation(page, base, rotation);
+      await page.goto(base + '/index.html');
+      await cabinet(page);
+      const shape = await page.evaluate(() => {
+        const c = document.getElementById('game'), r = c.getBoundingClientRect();
+        return { turn: c.dataset.turn || 'none', width: c.width, height: c.height, box: [r.left, r.top, r.width, r.height].map(Math.round).join() };
+      });
+      expect(shape.turn === name, `rotation ${rotation}: the canvas is turned ${shape.turn}, not ${name}`);
+      expect(shape.box === '0,0,390,844', `rotation ${rotation}: the turned canvas covers ${shape.box} of the page`);
+      // The landscape screen across the phone's whole length at its pixels: 844 x 390 at 3x.
+      expect(shape.width === 2532 && shape.height === 1170, `rotation ${rotation}: the game draws ${shape.width} x ${shape.height}, not 2532 x 1170`);
+      await tap(page, INSERT, true, rotation, turn);
+      credit += 100;
+      await waitFor(`rotation ${rotation}: credit in ${credit} after a tap where insert is drawn`, async () => (await state(page)).accounting.credit_in === credit, 15);
+      const spun = (await state(page)).spins;
+      await tap(page, START, true, rotation, turn);
+      await waitFor(`rotation ${rotation}: spins after a tap where start is drawn`, async () => (await state(page)).spins > spun, 30);
+      await page.screenshot({ path: path.join(out, `turned-${rotation}.png`) });
+      await tap(page, STOP, true, rotation, turn);
+      await atRest(page);
+      log(`turned: rotation ${rotation} fills the phone turned ${name}; taps on insert, start and stop pressed them`);
+    }
+  } catch (e) {
+    console.log('turned: page said:\n  ' + lines.slice(-30).join('\n  '));
     throw e;
   } finally {
     await browser.close();
@@ -403,11 +490,16 @@ async function refusedStorage(base) {
   }
 }
 
-async function twoCopies(base) {
-  const { browser } = await launch('copies');
+// Without Web Locks (plain http on a network address) the copies ask each other on a
+// BroadcastChannel instead; `withoutLocks` takes the locks away from both.
+async function twoCopies(base, withoutLocks = false) {
+  const name = withoutLocks ? 'copies without Web Locks' : 'copies';
+  const { browser } = await launch(withoutLocks ? 'copies-nolocks' : 'copies');
   const lines = [];
+  const noLocks = () => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
   try {
     const first = await browser.newPage();
+    if (withoutLocks) await first.evaluateOnNewDocument(noLocks);
     watch(first, lines);
     await first.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     await first.goto(base + '/index.html');
@@ -416,12 +508,14 @@ async function twoCopies(base) {
     await atRest(first, 30);
 
     const second = await browser.newPage();
+    if (withoutLocks) await second.evaluateOnNewDocument(noLocks);
     watch(second, lines);
     await second.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     await second.goto(base + '/index.html');
     await waitFor('the second copy saying the game is open elsewhere', () => second.$eval('#live', (n) => !n.hidden), 30);
     expect((await state(second)).scene === undefined, 'the second copy runs the game beside the first');
-    await second.screenshot({ path: path.join(out, 'copies-elsewhere.png') });
+    if (withoutLocks) expect(await second.evaluate(() => navigator.locks === undefined), 'the page still has Web Locks');
+    else await second.screenshot({ path: path.join(out, 'copies-elsewhere.png') });
 
     // The first goes on, then the second takes over: the first saves and stops.
     await first.bringToFront();
@@ -439,9 +533,9 @@ async function twoCopies(base) {
     await second.reload();
     s = await cabinet(second);
     expect(s.accounting.credit_in === 300, `the second copy's progress was lost: credit in ${s.accounting.credit_in}`);
-    log(`copies: the second copy waited, took over from ${books(left)} and kept its own progress`);
+    log(`${name}: the second copy waited, took over from ${books(left)} and kept its own progress`);
   } catch (e) {
-    console.log('copies: page said:\n  ' + lines.slice(-30).join('\n  '));
+    console.log(`${name}: page said:\n  ` + lines.slice(-30).join('\n  '));
     throw e;
   } finally {
     await browser.close();
@@ -593,9 +687,11 @@ async function update() {
   const run = (name) => !only || only.includes(name);
   try {
     const figures = run('phone') ? await phone(base) : null;
+    if (run('turned')) await turned(base);
     if (run('desktop')) await desktop(base);
     if (run('storage')) await refusedStorage(base);
     if (run('copies')) await twoCopies(base);
+    if (run('copies-nolocks')) await twoCopies(base, true);
     if (run('torn')) await tornCopy(base);
     if (run('update')) await update();
     if (figures)

@@ -6,13 +6,14 @@ include(ExternalProject)
 # a native build of it beside this one.
 set(CORAL_HOST_BUILD ${CMAKE_BINARY_DIR}/host)
 set(CORAL_HOST_PROB ${CORAL_HOST_BUILD}/src/app/coral-prob)
+set(CORAL_HOST_PICTURE ${CORAL_HOST_BUILD}/src/app/coral-loading-picture)
 ExternalProject_Add(host_tools
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${CORAL_HOST_BUILD}
   CMAKE_GENERATOR Ninja
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCORAL_BUILD_TESTS=OFF -DCORAL_BUILD_BENCH=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${CORAL_HOST_BUILD} --target coral-prob
-  BUILD_BYPRODUCTS ${CORAL_HOST_PROB}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${CORAL_HOST_BUILD} --target coral-prob coral-loading-picture
+  BUILD_BYPRODUCTS ${CORAL_HOST_PROB} ${CORAL_HOST_PICTURE}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON)
@@ -83,7 +84,16 @@ foreach(f IN LISTS CORAL_PAGE_FILES)
     DEPENDS ${f} VERBATIM)
   list(APPEND CORAL_PAGE_OUT ${CORAL_SITE}/${name})
 endforeach()
-foreach(part bg logo bar_bg bar_fill)
+# The background and logo as one JPEG, painted at once; the bar stays SVG (small).
+add_custom_command(OUTPUT ${CORAL_SITE}/loading.jpg
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CORAL_SITE}
+  COMMAND ${CORAL_HOST_PICTURE} ${PROJECT_SOURCE_DIR}/assets/art/Loading/bg.svg ${PROJECT_SOURCE_DIR}/assets/art/Loading/logo.svg
+          ${CORAL_SITE}/loading.jpg
+  DEPENDS host_tools ${CORAL_HOST_PICTURE} ${PROJECT_SOURCE_DIR}/assets/art/Loading/bg.svg ${PROJECT_SOURCE_DIR}/assets/art/Loading/logo.svg
+  COMMENT "Drawing the page's loading picture"
+  VERBATIM)
+list(APPEND CORAL_PAGE_OUT ${CORAL_SITE}/loading.jpg)
+foreach(part bar_bg bar_fill)
   set(f ${PROJECT_SOURCE_DIR}/assets/art/Loading/${part}.svg)
   add_custom_command(OUTPUT ${CORAL_SITE}/loading-${part}.svg
     COMMAND ${CMAKE_COMMAND} -E copy ${f} ${CORAL_SITE}/loading-${part}.svg

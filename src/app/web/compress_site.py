@@ -9,7 +9,7 @@ import sys
 import brotli
 
 # Already compressed inside: a second layer saves nothing.
-SKIP = ('.png', '.woff2', '.gz', '.br')
+SKIP = ('.png', '.jpg', '.woff2', '.gz', '.br')
 
 
 def main() -> int:

@@ -85,11 +85,23 @@
     else if (text === '') fill.style.width = '100%';
   }
 
+  // Asked for at once, beside the game's download: the loading picture's caption is set in it,
+  // and the game waits for it before its first frame (pre.js).
+  var fontUrl = 'nanum-gothic.woff2';
+  var fontReady = null;
+  if (typeof FontFace !== 'undefined') {
+    fontReady = new FontFace('CoralNanum', 'url(' + fontUrl + ')').load().then(function (loaded) {
+      document.fonts.add(loaded);
+    });
+    fontReady.catch(function () {});  // said by pre.js, once
+  }
+
   window.Module = {
     setStatus: progress,
     arguments: args,
     canvas: canvas,
-    coralFont: 'nanum-gothic.woff2',
+    coralFont: fontUrl,
+    coralFontReady: fontReady,
     print: function (text) {
       keep(text);
       console.log(text);
@@ -105,11 +117,58 @@
     },
   };
 
-  // Device pixels of the canvas, which is what the game's letterbox is measured in.
+  // The browser's first drawing context and sound output cost it a start of their own (the GPU
+  // and audio services: up to a second in a software renderer), which would otherwise come
+  // after the download, in the game's first calls. Made now, while the game downloads (the
+  // downloads do not wait for this page: index.html preloads them); the game's own requests
+  // get these back. The attributes are the ones WebDraw::Open asks for.
+  function warm() {
+    // At the size the game will give it (library_coral.js, coral_canvas_size): a drawing
+    // buffer made again at another size is another wait.
+    var ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    canvas.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    try {
+      var gl = canvas.getContext('webgl2', { alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: false });
+      // A question that needs its answer (a small shader compiled) waits here for the GPU
+      // process to have set the context up, which the game's first one would wait for.
+      if (gl) {
+        var shader = gl.createShader(gl.VERTEX_SHADER);
+        gl.shaderSource(shader, '#version 300 es\nvoid main() { gl_Position = vec4(0.0); }');
+        gl.compileShader(shader);
+        gl.getShaderParameter(shader, gl.COMPILE_STATUS);
+        gl.deleteShader(shader);
+      }
+    } catch (e) {}
+    var Audio = window.AudioContext || window.webkitAudioContext;
+    if (Audio && !Module.coralAudio) {
+      try {
+        Module.coralAudio = new Audio();
+      } catch (e) {}
+    }
+  }
+  setTimeout(warm, 0);
+
+  // Device pixels of the canvas, which is what the game's letterbox is measured in; a canvas
+  // turned a quarter (page.css) is read back through its turn.
   function at(event) {
     var r = canvas.getBoundingClientRect();
-    return [(event.clientX - r.left) * canvas.width / Math.max(r.width, 1),
-            (event.clientY - r.top) * canvas.height / Math.max(r.height, 1)];
+    var x = event.clientX - r.left, y = event.clientY - r.top, w = r.width, h = r.height, t;
+    if (canvas.dataset.turn === 'cw') {
+      t = x;
+      x = y;
+      y = w - t;
+    } else if (canvas.dataset.turn === 'ccw') {
+      t = x;
+      x = h - y;
+      y = t;
+    }
+    if (canvas.dataset.turn) {
+      t = w;
+      w = h;
+      h = t;
+    }
+    return [x * canvas.width / Math.max(w, 1), y * canvas.height / Math.max(h, 1)];
   }
   function pointer(kind) {
     return function (event) {

@@ -26,6 +26,7 @@ void coral_page_open();
 void coral_leave_full_screen();
 void coral_text_input(int on);
 void coral_never_sleep(int on);
+void coral_screen_orientation(int orientation);  // 0 portrait, 1 landscape left, 2 upside down, 3 landscape right
 }
 
 namespace coral {
@@ -228,6 +229,9 @@ bool WebBackend::PreparingImages() const { return m_upDraw->Pending() > 0; }
 void WebBackend::ApplyScreen(const Screen& screen) {
     m_nLogicalW = screen.Width();
     m_nLogicalH = screen.Height();
+    // The page locks the screen to it where the browser lets it, and turns the canvas itself
+    // where it does not; the canvas's size is then read through that turn by Viewport().
+    coral_screen_orientation(static_cast<int>(screen.GetOrientation()));
     coral_never_sleep(screen.NeverSleep() ? 1 : 0);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 #include "platform/Sprite.h"
@@ -32,10 +33,20 @@ void FreeTexture(unsigned texture, std::uint64_t epoch) {
     if (texture != 0 && epoch == g_nEpoch) coral_texture_free(static_cast<int>(texture));
 }
 
+class WebImage;
+// Every image with a texture or one on its way, for the page's account of texture memory.
+std::unordered_set<WebImage*>& Images() {
+    static std::unordered_set<WebImage*> images;
+    return images;
+}
+
 // A sprite's texture, and the larger one on its way from the browser.
 class WebImage : public BackendResource {
 public:
+    WebImage() { Images().insert(this); }
     ~WebImage() override;
+    WebImage(const WebImage&) = delete;
+    WebImage& operator=(const WebImage&) = delete;
     std::uint64_t nEpoch = g_nEpoch;
     unsigned nTexture = 0;
     int nWidth = 0;
@@ -45,6 +56,8 @@ public:
     int nWantH = 0;
     bool bFailed = false;
     std::string strPath;
+    int nDrawnW = 0;  // the size it was last drawn at (0: not drawn since it was made)
+    int nDrawnH = 0;
 };
 
 // Requests on their way, so an answer for an image dropped meanwhile is thrown away.
@@ -55,6 +68,7 @@ std::unordered_map<int, WebImage*>& Requests() {
 int g_nNextRequest = 1;
 
 WebImage::~WebImage() {
+    Images().erase(this);
     FreeTexture(nTexture, nEpoch);
     if (nRequest != 0) Requests().erase(nRequest);
 }
@@ -85,22 +99,33 @@ struct SpriteSlot {
     void Set(std::unique_ptr<BackendResource> r) const { sprite.SetCache(std::move(r)); }
 };
 
-// As the desktop does: sizes step in quarter octaves, so a pulsing image is drawn from a
-// texture at most 19 % larger than needed instead of being rasterised every frame.
-int Bucket(float pixels) {
-    if (pixels <= 1.0F) return 1;
-    const float step = std::ceil(std::log2(pixels) * 4.0F) / 4.0F;
-    return std::clamp(static_cast<int>(std::ceil(std::exp2(step))), 1, 4096);
+// An image is made at the size it is first drawn at (or made ready at), whole pixels; drawn
+// larger after that (a pulse, a zoom), it is made again at the next quarter octave up, so a
+// pulsing image is drawn from a texture at most 19 % larger than needed instead of being
+// rasterised every frame. A texture up to 2 % (at least a pixel) smaller than the size drawn
+// stands: the difference does not show, and a size that wavers by a rounding is not a new
+// image each time.
+int Pixels(float pixels) { return std::clamp(static_cast<int>(std::ceil(pixels - 0.01F)), 1, 4096); }
+
+int Bucket(int pixels) {
+    if (pixels <= 1) return 1;
+    const float step = std::ceil(std::log2(static_cast<float>(pixels)) * 4.0F) / 4.0F;
+    return std::clamp(static_cast<int>(std::ceil(std::exp2(step))), pixels, 4096);
 }
 
-// Starts the browser on a texture of at least the size wanted, unless one is on its way.
-void Request(const Sprite& sprite, WebImage& image, int bw, int bh) {
-    const int tw = std::max(bw, image.nWidth);
-    const int th = std::max(bh, image.nHeight);
+bool Covers(int have, int want) { return want <= have + std::max(1, have / 50); }
+
+// Starts the browser on a texture for drawing the image at `w` x `h` pixels, unless the one
+// it has or the one on its way will do.
+void Request(const Sprite& sprite, WebImage& image, int w, int h) {
+    const bool first = image.nTexture == 0 && image.nRequest == 0;
+    if (!first && image.nTexture != 0 && Covers(image.nWidth, w) && Covers(image.nHeight, h)) return;
     if (image.nRequest != 0) {
-        if (tw <= image.nWantW && th <= image.nWantH) return;
+        if (Covers(image.nWantW, w) && Covers(image.nWantH, h)) return;
         Requests().erase(image.nRequest);  // a larger one replaces it
     }
+    const int tw = first ? w : std::max(Bucket(w), image.nWidth);
+    const int th = first ? h : std::max(Bucket(h), image.nHeight);
     image.nRequest = g_nNextRequest++;
     image.nWantW = std::max(tw, image.nWantW);
     image.nWantH = std::max(th, image.nWantH);
@@ -202,6 +227,11 @@ bool WebDraw::Open(const char* canvasSelector) {
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_TRUE;
     attrs.preserveDrawingBuffer = EM_FALSE;
+    // WebGL 2 itself has all this draws with; turning on every extension the browser offers
+    // (each a round trip to the GPU process) cost the start half a second in software.
+    attrs.enableExtensionsByDefault = EM_FALSE;
+    // page.js makes the context with these same attributes while the game downloads; this
+    // call then gets that one back.
     m_nContext = emscripten_webgl_create_context(canvasSelector, &attrs);
     if (m_nContext <= 0) {
         std::fprintf(stderr, "web: no WebGL 2 context (%d)\n", m_nContext);
@@ -283,24 +313,40 @@ void WebDraw::ContextRestored() {
 
 std::size_t WebDraw::Pending() const { return Requests().size(); }
 
+WebDraw::TextureMemory WebDraw::ImageMemory() {
+    TextureMemory out;
+    for (const WebImage* image : Images()) {
+        if (image->nTexture == 0 || image->nEpoch != g_nEpoch) continue;
+        const std::uint64_t bytes = std::uint64_t{4} * static_cast<std::uint64_t>(image->nWidth) * static_cast<std::uint64_t>(image->nHeight);
+        ++out.nTextures;
+        out.nBytes += bytes;
+        if (image->nDrawnW > 0) {
+            // At the size last drawn, rounded up to whole pixels: what it would need at least.
+            out.nDrawnBytes += std::uint64_t{4} * static_cast<std::uint64_t>(std::min(image->nDrawnW, image->nWidth)) *
+                               static_cast<std::uint64_t>(std::min(image->nDrawnH, image->nHeight));
+        } else {
+            out.nUndrawnBytes += bytes;
+        }
+    }
+    return out;
+}
+
 void WebDraw::Prepare(std::span<const SpriteUse> uses, const Letterbox& box) {
     if (m_bLost) return;
     for (const SpriteUse& use : uses) {
         const float w = use.size.x * box.fScale, h = use.size.y * box.fScale;
         if (!use.spSprite || w < 0.5F || h < 0.5F) continue;
         WebImage& image = CacheOf<WebImage>(SpriteSlot{*use.spSprite}, use.spSprite->Cache());
-        if (image.bFailed) continue;
-        const int bw = Bucket(w), bh = Bucket(h);
-        if (image.nTexture != 0 && bw <= image.nWidth && bh <= image.nHeight) continue;
-        Request(*use.spSprite, image, bw, bh);
+        if (!image.bFailed) Request(*use.spSprite, image, Pixels(w), Pixels(h));
     }
 }
 
 unsigned WebDraw::Texture(const Sprite& sprite, Vec2 pixels, bool* missing) {
     WebImage& image = CacheOf<WebImage>(SpriteSlot{sprite}, sprite.Cache());
     if (image.bFailed) return 0;
-    const int bw = Bucket(pixels.x), bh = Bucket(pixels.y);
-    if (image.nTexture == 0 || bw > image.nWidth || bh > image.nHeight) Request(sprite, image, bw, bh);
+    image.nDrawnW = Pixels(pixels.x);
+    image.nDrawnH = Pixels(pixels.y);
+    Request(sprite, image, image.nDrawnW, image.nDrawnH);
     // A larger texture on its way: the smaller one stands in until it comes.
     if (image.nTexture == 0) *missing = true;
     return image.nTexture;

@@ -30,6 +30,17 @@ public:
     // Images the browser is still making.
     std::size_t Pending() const;
 
+    // What the images' textures hold (4 bytes a pixel, no mipmaps): in all; what the same
+    // images would need at the size they were last drawn at; and the textures of images made
+    // ready for a scene but not drawn since.
+    struct TextureMemory {
+        std::size_t nTextures = 0;
+        std::uint64_t nBytes = 0;
+        std::uint64_t nDrawnBytes = 0;
+        std::uint64_t nUndrawnBytes = 0;
+    };
+    static TextureMemory ImageMemory();
+
     void ContextLost();
     void ContextRestored();
     bool Lost() const { return m_bLost; }

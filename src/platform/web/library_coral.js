@@ -20,6 +20,7 @@ mergeInto(LibraryManager.library, {
     store: 'reading',
     live: true,  // this copy is the one that plays and saves
     release: null,
+    channel: null,  // the copies' BroadcastChannel
     wakeLock: null,
     wantAwake: false,
     unlocked: false,  // a tap has let the sound start
@@ -66,7 +67,8 @@ mergeInto(LibraryManager.library, {
       if (CoralWeb.audio === null) {
         var Ctor = window.AudioContext || window.webkitAudioContext;
         if (!Ctor) return null;
-        CoralWeb.audio = new Ctor();
+        // The page may have made it already, while the game downloaded (page.js).
+        CoralWeb.audio = Module['coralAudio'] || new Ctor();
         // Every voice goes through one limiter, so sounds piling up never clip the output.
         var limiter = CoralWeb.audio.createDynamicsCompressor();
         limiter.threshold.value = -6;
@@ -170,6 +172,34 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // ---- the screen's orientation -------------------------------------------------------
+    // A landscape screen on a phone held upright: the browser turns the screen only when it
+    // lets the page lock its orientation (an installed app, full screen). Elsewhere the page
+    // lays the canvas out landscape and turns it a quarter (page.css, data-turn), so the
+    // cabinet fills the phone held sideways; taps come back through the same turn (page.js).
+    orientation: 0,  // 0 portrait, 1 landscape left, 2 upside down, 3 landscape right
+    lockOrientation: function () {
+      var so = window.screen && screen.orientation;
+      if (!so || !so.lock) return;
+      var types = ['portrait-primary', 'landscape-primary', 'portrait-secondary', 'landscape-secondary'];
+      // Refused outside full screen in most browsers: the turn below stands in.
+      so.lock(types[CoralWeb.orientation]).then(CoralWeb.turn, function () {});
+    },
+    turn: function () {
+      var canvas = Module['canvas'];
+      if (!canvas) return;
+      var o = CoralWeb.orientation;
+      var type = (window.screen && screen.orientation && screen.orientation.type) || '';
+      // Held upright: a page taller than wide on a screen that is not itself landscape (a
+      // narrow window on a desktop's monitor is left as it is).
+      var upright = window.innerHeight > window.innerWidth && type.indexOf('landscape') !== 0;
+      var turn = upright && o === 1 ? 'cw' : upright && o === 3 ? 'ccw' : '';
+      if ((canvas.dataset.turn || '') !== turn) {
+        if (turn) canvas.dataset.turn = turn;
+        else delete canvas.dataset.turn;
+      }
+    },
+
     // ---- the saved game ----------------------------------------------------------------
     // The save folder lives in memory and is copied to IndexedDB by IDBFS: each copy takes
     // only the files whose time stamp changed, in one transaction, so a tab closed during a
@@ -209,37 +239,89 @@ mergeInto(LibraryManager.library, {
 
     // One copy of the game plays at a time (two tabs, or the installed app and a tab), held
     // by a Web Lock: another copy waits, says the game is open elsewhere and offers to take
-    // over, which makes the one playing save and stop first.
+    // over, which makes the one playing save and stop first. Where there are no Web Locks
+    // (a page not served over https or from localhost), the copies ask each other on a
+    // BroadcastChannel instead (ask).
     claim: function (start) {
       var channel = typeof BroadcastChannel !== 'undefined' ? new BroadcastChannel('coral-reels') : null;
+      CoralWeb.channel = channel;
       var started = false;
       var hold = function () {
         if (!started) {
           started = true;
           start();
         }
-        if (channel)
+        if (channel) {
           channel.onmessage = function (event) {
-            if (event.data === 'take-over') CoralWeb.handOver();
+            var what = (event.data && event.data.what) || event.data;
+            if (what === 'take-over') CoralWeb.handOver();
+            else if (what === 'who' && CoralWeb.live) channel.postMessage({ what: 'here' });
           };
+          // Any copy that asked while this one was making up its mind hears it now.
+          if (!navigator.locks) channel.postMessage({ what: 'here' });
+        }
         return new Promise(function (release) {
           CoralWeb.release = release;
         });
       };
-      if (!navigator.locks) {
-        // Without Web Locks (a page not served from https or localhost) nothing can be held.
-        console.warn('saves: this page cannot tell whether the game is open elsewhere (no Web Locks here)');
-        hold();
-        return;
-      }
-      navigator.locks.request('coral-reels-live', { ifAvailable: true }, function (lock) {
-        if (lock) return hold();
-        CoralWeb.page('elsewhere', function () {
-          navigator.locks.request('coral-reels-live', hold);
-          if (channel) channel.postMessage('take-over');
+      if (navigator.locks) {
+        navigator.locks.request('coral-reels-live', { ifAvailable: true }, function (lock) {
+          if (lock) return hold();
+          CoralWeb.page('elsewhere', function () {
+            navigator.locks.request('coral-reels-live', hold);
+            if (channel) channel.postMessage('take-over');
+          });
+          return undefined;
         });
-        return undefined;
-      });
+      } else if (channel) {
+        CoralWeb.ask(channel, hold);
+      } else {
+        console.warn('saves: this page cannot tell whether the game is open elsewhere (no Web Locks, no BroadcastChannel here)');
+        hold();
+      }
+    },
+    // Without Web Locks: a copy asks whether one plays; the one that plays answers at once. A
+    // copy that hears nothing within a moment plays; two that start together agree on the one
+    // that drew the smaller number, and the other hears from it once it plays.
+    ask: function (channel, hold) {
+      var me = Math.random();
+      var beaten = false;
+      var answered = false;
+      var timer = 0;
+      channel.onmessage = function (event) {
+        var d = event.data || {};
+        if (d.what === 'who' && typeof d.id === 'number' && d.id < me) beaten = true;
+        if (d.what !== 'here' || answered) return;
+        answered = true;
+        clearTimeout(timer);
+        CoralWeb.page('elsewhere', function () {
+          CoralWeb.takeOver(channel, hold);
+        });
+      };
+      channel.postMessage({ what: 'who', id: me });
+      timer = setTimeout(function () {
+        if (answered) return;
+        if (!beaten) hold();
+        // The one that drew less has not said it plays (it went away): asked again.
+        else timer = setTimeout(function () {
+          if (!answered) CoralWeb.ask(channel, hold);
+        }, 2000);
+      }, 400);
+    },
+    // The playing copy saves, stops and says so ('released'); one that cannot answer (a tab the
+    // browser froze) is not waited for long.
+    takeOver: function (channel, hold) {
+      var done = false;
+      var go = function () {
+        if (done) return;
+        done = true;
+        hold();
+      };
+      channel.onmessage = function (event) {
+        if (event.data && event.data.what === 'released') go();
+      };
+      channel.postMessage('take-over');
+      setTimeout(go, 5000);
     },
     handOver: function () {
       if (!CoralWeb.live) return;
@@ -250,6 +332,7 @@ mergeInto(LibraryManager.library, {
         console.log('saves: the game goes on in another window');
         CoralWeb.page('handedOver');
         if (CoralWeb.release) CoralWeb.release();
+        if (CoralWeb.channel) CoralWeb.channel.postMessage({ what: 'released' });
       });
     },
     // Calls back once everything saved so far is in the store (or cannot be).
@@ -553,10 +636,21 @@ mergeInto(LibraryManager.library, {
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
   },
 
-  // The page's life: shown and hidden.
+  coral_screen_orientation__deps: ['$CoralWeb'],
+  coral_screen_orientation: function (o) {
+    CoralWeb.orientation = o;
+    CoralWeb.lockOrientation();
+    CoralWeb.turn();
+  },
+
+  // The page's life: shown and hidden, turned, in and out of full screen (where a lock of the
+  // orientation may be allowed).
   coral_page_open__deps: ['$CoralWeb'],
   coral_page_open: function () {
     document.addEventListener('visibilitychange', CoralWeb.shown);
+    window.addEventListener('resize', CoralWeb.turn);
+    if (window.screen && screen.orientation && screen.orientation.addEventListener) screen.orientation.addEventListener('change', CoralWeb.turn);
+    document.addEventListener('fullscreenchange', CoralWeb.lockOrientation);
   },
 
   coral_audio_state__deps: ['$CoralWeb'],
