@@ -4,7 +4,7 @@
 #   scripts/setup.sh          what building and playing need
 #   scripts/setup.sh --tests  that, and what the tests need besides: a virtual X display and
 #                             a mouse to drive the game's window with, clang and libFuzzer for
-#                             the readers' fuzz targets
+#                             the readers' fuzz targets, lld to link the test build faster
 #   scripts/setup.sh --web    that, and the browser build and its test: emscripten, Chromium,
 #                             the font subsetter, and puppeteer-core from npm (into tests/web)
 set -euo pipefail
@@ -17,7 +17,7 @@ packages=(
 )
 test_packages=(
   python3 xvfb xdotool x11-apps jq time
-  clang libfuzzer-14-dev libclang-rt-14-dev
+  clang libfuzzer-14-dev libclang-rt-14-dev lld
 )
 web_packages=(
   emscripten node-acorn chromium fonttools python3-brotli woff2 python3

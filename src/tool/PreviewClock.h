@@ -27,6 +27,18 @@ public:
     // background at night or not.
     Asked SpinStart(ProbManage& engine, const ProbManage::Allot& allot, bool night, std::int64_t now);
 
+    // Nothing on screen and no night being forced: a spin start outside a win only asks the
+    // engine's day and night (which may end this).
+    bool Quiet() const { return m_nForceNight == 0 && m_nCurPrev == -1; }
+
+    // SpinStart when Quiet(), by day, with the engine outside a win and nothing queued,
+    // repeating or left on its teaser list: then only the day and night are asked.
+    void QuietSpinStart(ProbManage& engine) {
+        if (engine.ProcBGChange() != 100) return;
+        m_nForceNight = 10;
+        if (m_nFakePrev == -1) --m_nForceNight;
+    }
+
     // The frames a series of that creature (turtle or jellyfish) keeps the screen, drawn from
     // this clock's own draws; 0 for every other kind, which nothing waits for.
     std::int64_t SeriesFrames(int kind, bool real);

@@ -150,8 +150,12 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     std::int64_t gameFrames = 0;  // frames of the spins played so far, in game time
     std::int64_t gameTicks = 0;   // the same in ticks, as handed to the play time
     // The spin before the first is taken as a blank one; frames per 1000 s, for whole ticks.
-    std::int64_t lastFrames = clock.Frames(SpinShape{});
+    const std::int64_t blankFrames = clock.Frames(SpinShape{});
+    std::int64_t lastFrames = blankFrames;
+    // What a blank spin adds to the frames played, in whole ticks and the rest of them.
     const auto framesPerKilosecond = static_cast<std::int64_t>(std::llround(clock.Fps() * 1000.0));
+    const std::int64_t blankTicks = blankFrames * kTicksPerSecond * 1000 / framesPerKilosecond;
+    const std::int64_t blankRemainder = blankFrames * kTicksPerSecond * 1000 - blankTicks * framesPerKilosecond;
     std::int64_t playedFrames = 0;        // the frames of the spins played, each its own
     // A session ends with the last spin that starts inside its time, as the game's run does.
     const std::int64_t sessionFrames =
@@ -288,8 +292,10 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         std::int32_t point;
     };
     std::int64_t stopsOf = -1;  // the engine's build the marks are read from
-    // In game time every spin's length depends on its outcome: the engine plays them all.
+    // In game time every spin's length depends on its outcome: this walk is for fixed time,
+    // and game time steps only its blank spins (below).
     bool walkable = m_Config.fastBlanks && length > 0 && !gameTime;
+    const bool gameWalk = m_Config.fastBlanks && length > 0 && gameTime;
     const std::vector<std::uint64_t>* marks = nullptr;
     std::size_t word = 0;     // the marks' word being read,
     std::uint64_t bits = 0;   // and its marks not read yet
@@ -458,6 +464,125 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
             engine.m_nLastPiece = 0;
             spunInWin(k);
+            s += k;
+            if (s >= spins) break;
+        }
+        // In game time a spin that finds nothing lasts a blank spin's frames: outside a win
+        // one over entries that hold nothing (a teaser list's "nothing" taken on the way), and
+        // inside one a spin of its lead-in or of the countdown between two payments. Their spin starts are played
+        // here with the engine's own calls and draws (the creatures' clock and the day and
+        // night), the cursor moved as GetAllot moves it; only the rest of the engine's spin is
+        // skipped. Anything else (an entry with content, the schedule's end, a payment, a
+        // lead-in, a teaser shown, the session's end) is the engine's spin below.
+        if (gameWalk) {
+            std::int64_t k = 0;
+            std::int64_t remainder = 0;  // of the frames played so far, in ticks, once stepped
+            // The ticks of the frames played once this spin's are added: the frames of the one
+            // before (a blank one's, from the second spin of a stretch on, need no division).
+            // `rest` gets what is left over, for `remainder` once the spin is taken.
+            auto throughOf = [&](std::int64_t frames, std::int64_t& rest) {
+                if (k == 0 || lastFrames != blankFrames) {
+                    const std::int64_t through = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
+                    rest = frames * kTicksPerSecond * 1000 - through * framesPerKilosecond;
+                    return through;
+                }
+                rest = remainder + blankRemainder;
+                const bool carry = rest >= framesPerKilosecond;
+                if (carry) rest -= framesPerKilosecond;
+                return gameTicks + blankTicks + (carry ? 1 : 0);
+            };
+            // GetAllot's walk over the entries with play time t, false where it would reach
+            // an entry it reports (one with content, or the schedule's last).
+            const std::vector<std::uint64_t>& marked = engine.ContentMarks();
+            auto blankWalk = [&](std::int32_t& index, std::int32_t& pacing, std::int64_t& t) {
+                if (t < kWorthTicks) return true;
+                pacing += step;
+                t -= kWorthTicks;
+                for (;;) {
+                    pacing -= 100;
+                    if (index >= last || ((marked[static_cast<std::size_t>(index) / 64] >> (index % 64)) & 1U) != 0) return false;
+                    ++index;
+                    if (pacing >= 100) continue;
+                    if (t < kWorthTicks) return true;
+                    pacing += step;
+                    t -= kWorthTicks;
+                }
+            };
+            const bool cursorKnown = engine.ScheduleLength() == length && marked.size() * 64 >= static_cast<std::size_t>(length);
+            while (s + k < spins && !(sessionFrames > 0 && playedFrames >= sessionFrames)) {
+                const bool inWin = engine.m_bEvent;
+                // Inside a win ProcEvent does nothing until the lead-in is over, then counts
+                // down to each payment.
+                const bool waiting = !(engine.m_listPrev.empty() && engine.m_listTurn.empty() && engine.m_nPrevTurn <= 0) ||
+                                    engine.m_listBingoMoney.empty();
+                if (inWin ? !((waiting || engine.m_nBingoTurn > 0) && teasers.empty()) : !(teasers.empty() || teasers.front() == 0))
+                    break;
+                if (!inWin && (!cursorKnown || engine.m_nIndex < 0)) break;
+                engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
+                engine.m_nLastPiece = 0;
+                if (!inWin && !engine.m_bRepeat && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() && teasers.empty() &&
+                    !host.IsNight() && shows.Quiet()) {
+                    // By day with nothing on screen or queued, only the cursor, the play time
+                    // and the day and night's draws move, until those force a night (the
+                    // background stays as it is: nothing is asked that could change it).
+                    const std::int64_t from = k;
+                    const std::int32_t fromIndex = engine.m_nIndex;
+                    do {
+                        const std::int64_t frames = gameFrames + lastFrames;
+                        std::int64_t rest = 0;
+                        const std::int64_t through = throughOf(frames, rest);
+                        std::int64_t t = std::min(ticks + (through - gameTicks), kPlayTimeCapTicks);
+                        std::int32_t index = engine.m_nIndex;
+                        std::int32_t pacing = engine.m_nMoveProb;
+                        if (!blankWalk(index, pacing, t)) break;
+                        gameFrames = frames;
+                        gameTicks = through;
+                        remainder = rest;
+                        ticks = t;
+                        engine.m_nIndex = index;
+                        engine.m_nMoveProb = pacing;
+                        shows.QuietSpinStart(engine);
+                        lastFrames = blankFrames;
+                        playedFrames += blankFrames;
+                        ++k;
+                    } while (s + k < spins && shows.Quiet() && !(sessionFrames > 0 && playedFrames >= sessionFrames));
+                    st.entriesTaken += engine.m_nIndex - fromIndex;
+                    if (k == from) break;
+                    continue;
+                }
+                const std::int64_t frames = gameFrames + lastFrames;
+                std::int64_t rest = 0;
+                const std::int64_t through = throughOf(frames, rest);
+                std::int64_t t = std::min(ticks + (through - gameTicks), kPlayTimeCapTicks);
+                std::int32_t index = engine.m_nIndex;
+                std::int32_t pacing = engine.m_nMoveProb;
+                if (!inWin && !blankWalk(index, pacing, t)) break;
+                gameFrames = frames;
+                gameTicks = through;
+                remainder = rest;
+                ticks = t;
+                if (inWin && !waiting) {  // ProcEvent's countdown
+                    --engine.m_nBingoTurn;
+                    ++engine.m_nBingoGiveTurnCount;
+                } else if (!inWin) {
+                    st.entriesTaken += index - engine.m_nIndex;
+                    engine.m_nIndex = index;
+                    engine.m_nMoveProb = pacing;
+                }
+                const PreviewClock::Asked asked = shows.SpinStart(engine, ProbManage::Allot{}, host.IsNight(), playedFrames);
+                host.Asked(asked.prev, asked.bingoNight);
+                if (!inWin && !teasers.empty()) teasers.pop_front();  // a teaser list's "nothing"
+                host.Shown(engine, ProbManage::Allot{});
+                lastFrames = blankFrames;
+                playedFrames += blankFrames;
+                if (inWin) {
+                    const std::int64_t unpaid = engine.m_Info.m_nBingoMoney;
+                    st.unpaidSpinSum += unpaid;
+                    if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
+                }
+                ++k;
+            }
+            blankSpins(k);
             s += k;
             if (s >= spins) break;
         }

@@ -35,7 +35,7 @@ const Fault FAULTS[] = {
     {"rename refused, every file", FailOps::Step::Rename, EACCES, ""},
 };
 
-constexpr std::uint64_t SEED = 7;
+constexpr std::uint64_t FAULT_SEED = 7;
 
 class FaultTest : public ::testing::TestWithParam<Fault> {};
 
@@ -55,7 +55,7 @@ TEST_P(FaultTest, WhileSavesFailTheMachineTakesNothingAndLosesNothing) {
         Ledger::State onDisk;
         std::int64_t shown = 0;
         {
-            Cabinet c(dir.Path(), ops, SEED);
+            Cabinet c(dir.Path(), ops, FAULT_SEED);
             ASSERT_TRUE(c.Up());
             c.dt = 1.0F / 30.0F;
             c.game->m_Prob.SetProbIndex(0, 3);
@@ -99,7 +99,7 @@ TEST_P(FaultTest, WhileSavesFailTheMachineTakesNothingAndLosesNothing) {
                 EXPECT_FALSE(onDisk.stReels.has_value());
             }
         }
-        Cabinet after(dir.Path(), FileOps::Posix(), SEED + 1);
+        Cabinet after(dir.Path(), FileOps::Posix(), FAULT_SEED + 1);
         ASSERT_TRUE(after.Up());
         after.RunToIdle();
         const Ledger::State& s = after.game->m_Ledger.Get();

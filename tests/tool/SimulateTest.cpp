@@ -145,6 +145,33 @@ TEST(Simulator, FastBlankWalkChangesNothing) {
     EXPECT_TRUE(fast == Simulator(tiny).Run());
 }
 
+// In game time the blank spins are stepped outside the engine's spin, with its day and night
+// draws and the creatures' clock: the same figures at every bet, over rebuilds, win sequences
+// and their previews, and with sessions that end on a frame count inside a stretch of blanks.
+TEST(Simulator, FastBlankWalkChangesNothingInGameTime) {
+    struct Case {
+        int bet;
+        double sessionSeconds = 0;
+        std::int64_t spins = 20000;
+    };
+    for (Case c : {Case{50}, Case{100}, Case{200}, Case{300}, Case{100, 3000.0}, Case{300, 1234.5},
+                   Case{200, 0, Simulator::BATCH_SPINS + 77}}) {
+        SimulateConfig config = Tiny(4.5, c.spins);
+        config.table = testing::WindowTable();
+        config.bet = c.bet;
+        config.gameTime = true;
+        config.sessionSeconds = c.sessionSeconds;
+        config.fastBlanks = true;
+        const SimulateStats fast = Simulator(config).Run();
+        config.fastBlanks = false;
+        const SimulateStats slow = Simulator(config).Run();
+        EXPECT_TRUE(fast == slow) << "bet " << c.bet << ", sessions of " << c.sessionSeconds << " s: paid " << fast.paid
+                                  << " against " << slow.paid << ", spins " << fast.spins << " against " << slow.spins;
+        EXPECT_GT(fast.sequences.size(), 1U);
+        if (c.sessionSeconds > 0) EXPECT_GT(fast.sessions.size(), 1U);
+    }
+}
+
 // Play time is counted in 1/256 s; the pace is rounded to that, and what was played is what
 // the report and its command line say.
 // A batch holds what its spins paid: a stream of b batches is the start of a longer one, so
