@@ -10,7 +10,7 @@
 # --build    a build folder with src/app/coral (default build/release)
 # --from     the first seed to try (default 1)
 # --count    how many seeds to try at most (default 2000)
-# --seconds  game seconds of each session (default 7200, two hours)
+# --seconds  game seconds of each session (default: ./play's DEMO_SECONDS, two hours)
 # --jobs     sessions at once (default: half the cores)
 set -euo pipefail
 
@@ -18,7 +18,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
 from=1
 count=2000
-seconds=7200
+# The session ./play plays: its length and insertions, read from ./play so the two stay one.
+play_value() { sed -n "s/^$1=\([0-9]*\)$/\1/p" "$root/play"; }
+seconds=$(play_value DEMO_SECONDS)
+inserts=$(play_value DEMO_INSERTS)
+[[ -n $seconds && -n $inserts ]] || { echo "find-demo-seed: ./play sets no DEMO_SECONDS or DEMO_INSERTS" >&2; exit 2; }
 jobs=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
 while (($#)); do
     case $1 in
@@ -44,7 +48,7 @@ try_seed() {
     local seed=$1 dir="$work/$1"
     [[ -s $work/found ]] && (( $(sort -n "$work/found" | head -n 1) < seed )) && return 0
     mkdir -p "$dir"
-    "$game" --headless --seconds "$seconds" --seed "$seed" --table 4 --bet 100 --insert 20 --auto \
+    "$game" --headless --seconds "$seconds" --seed "$seed" --table 4 --bet 100 --insert "$inserts" --auto \
         --data-dir "$dir/data" --summary "$dir/summary.json" >/dev/null 2>&1 || { rm -rf "$dir"; return 0; }
     if jq -e '([.celebrations[]] | all(. > 0)) and
               ([.creatures | to_entries[] | select(.key != "gaori") | .value.series] | all(. > 0)) and
@@ -54,7 +58,7 @@ try_seed() {
     rm -rf "$dir"
 }
 export -f try_seed
-export game seconds work
+export game seconds inserts work
 
 seq "$from" $((from + count - 1)) | xargs -P "$jobs" -I{} bash -c 'try_seed {}'
 found=$( [[ -s $work/found ]] && sort -n "$work/found" | head -n 1 || true)

@@ -144,22 +144,24 @@ bool GameSession::WindowFrame() {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> CELEBRATION_KINDS = {"joker", "bar", "seven", "star", "target"};
-// Preview codes 0 .. 5, the stingray last.
-constexpr std::array<std::string_view, 6> CREATURE_KINDS = {"jellyfish", "turtle", "shark", "whale", "gold_whale", "gaori"};
+// The names the summary counts by and the shots wait for: celebrations by symbol, previews by
+// code (0 .. 5 the creatures, the stingray last of them, then the night).
+constexpr std::array<const char*, 5> CELEBRATION_KINDS = {"joker", "bar", "seven", "star", "target"};
+constexpr std::array<const char*, 7> PREVIEW_KINDS = {"jellyfish", "turtle", "shark", "whale", "gold_whale", "gaori", "night"};
+constexpr std::size_t CREATURE_COUNT = 6;
 
 // "creature:whale" -> ("creature", 3); "night" -> ("night", -1); an unknown kind -> -2.
 std::pair<std::string_view, int> SplitMoment(std::string_view name) {
     const auto colon = name.find(':');
     if (colon == std::string_view::npos) return {name, -1};
     const std::string_view base = name.substr(0, colon), kind = name.substr(colon + 1);
-    const auto find = [kind](const auto& kinds) {
-        for (std::size_t i = 0; i < kinds.size(); ++i)
+    const auto find = [kind](const auto& kinds, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
             if (kinds[i] == kind) return static_cast<int>(i);
         return -2;
     };
-    if (base == "celebration") return {base, find(CELEBRATION_KINDS)};
-    if (base == "creature") return {base, find(CREATURE_KINDS)};
+    if (base == "celebration") return {base, find(CELEBRATION_KINDS, CELEBRATION_KINDS.size())};
+    if (base == "creature") return {base, find(PREVIEW_KINDS, CREATURE_COUNT)};
     return {base, -2};
 }
 
@@ -276,13 +278,11 @@ nlohmann::json GameSession::Summary() const {
     out["credit_spent"] = s.credit_spent;
     out["gift_growth"] = std::int64_t{game->m_Prob.m_Info.m_nGift} - m_nGiftAtSetUp;
     out["respins"] = {{"thunder", s.thunder_respins}, {"submarine", s.submarine_respins}};
-    static constexpr std::array<const char*, 5> CELEBRATIONS = {"joker", "bar", "seven", "star", "target"};
     nlohmann::json cel = nlohmann::json::object();
-    for (std::size_t i = 0; i < CELEBRATIONS.size(); ++i) cel[CELEBRATIONS[i]] = s.celebrations[i];
+    for (std::size_t i = 0; i < CELEBRATION_KINDS.size(); ++i) cel[CELEBRATION_KINDS[i]] = s.celebrations[i];
     out["celebrations"] = cel;
-    static constexpr std::array<const char*, 7> PREVIEWS = {"jellyfish", "turtle", "shark", "whale", "gold_whale", "gaori", "night"};
     nlohmann::json prev = nlohmann::json::object();
-    for (std::size_t i = 0; i < PREVIEWS.size(); ++i) prev[PREVIEWS[i]] = s.previews[i];
+    for (std::size_t i = 0; i < PREVIEW_KINDS.size(); ++i) prev[PREVIEW_KINDS[i]] = s.previews[i];
     out["previews"] = prev;
     // What the presentations played of what they were asked: a start during a running
     // series is a follow-up of it, not a series of its own.

@@ -14,11 +14,6 @@ namespace coral {
 
 namespace {
 
-constexpr int Wrap18(int p) {
-    int w = p % Define::REEL_LINE_COUNT;
-    return w < 0 ? w + Define::REEL_LINE_COUNT : w;
-}
-
 constexpr std::size_t U(int i) { return static_cast<std::size_t>(i); }
 
 // A re-spun reel must not already show a big symbol, nor the symbol it will land on.
@@ -321,7 +316,7 @@ Layout ReelCompose::SetBigResult(const Allot& allot) {
         int sym = (c != 0 || (k == 3 && !shown)) ? s : Define::REEL_JOKER;
         if (sym == s) shown = true;
         int p = GetReelIndex(k, sym);
-        l[U(k)] = Wrap18(odd ? p - 1 : (a == 1 ? p : p - 2));
+        l[U(k)] = Define::Wrap18(odd ? p - 1 : (a == 1 ? p : p - 2));
     }
     // Paid as it stands: an incidental win on another line is the player's.
     m_nResultPoint = CalcPoint(l, Half());
@@ -422,7 +417,7 @@ Layout ReelCompose::SetLowResultPlain(Allot& allot) {
             }
         }
         const int shift = allot.nType % 2 == 0 ? -1 : (b == 1 ? 0 : -2);
-        for (auto& p : l) p = Wrap18(p + shift);
+        for (auto& p : l) p = Define::Wrap18(p + shift);
         if (allot.nThunder == 1) m_bMissile = true;
         int r = CalcPoint(l, Half());
         if (r == allot.nPoint) {

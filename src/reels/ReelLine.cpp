@@ -36,7 +36,7 @@ void ReelLine::Begin(int result, int last) {
     m_bBingo = {};
 }
 
-int ReelLine::GetReel(int i) const { return (*m_nReelLine)[static_cast<std::size_t>(Wrap18(m_nReelIndex + i - 2))]; }
+int ReelLine::GetReel(int i) const { return (*m_nReelLine)[static_cast<std::size_t>(Define::Wrap18(m_nReelIndex + i - 2))]; }
 
 void ReelLine::SetReel() {
     m_bReward = false;

@@ -24,11 +24,6 @@ struct ReelMotion {
     // more for each later one, so they land in turn; 1.3 s for a re-spin (`beginSeq` 4).
     static constexpr double HoldSeconds(int beginSeq) { return 1.3 - 0.2 * (4 - beginSeq); }
 
-    static constexpr int Wrap18(int p) {
-        const int w = p % Define::REEL_LINE_COUNT;
-        return w < 0 ? w + Define::REEL_LINE_COUNT : w;
-    }
-
     // Spin towards strip position `result`; `last` is the count of reels still to start in
     // the staggered start including this one (4 .. 1), 0 for a single-reel re-spin.
     void BeginMotion(int result, int last) {
@@ -37,7 +32,7 @@ struct ReelMotion {
         m_dPlayTime = 0.0;
         m_State = REEL_STATE::START;
         m_nBeginSeq = 4 - last;
-        m_nResultIndex = Wrap18(result);
+        m_nResultIndex = Define::Wrap18(result);
     }
 
     // One frame of motion. `stepped` is called each time the strip moves on by one symbol,
@@ -52,9 +47,9 @@ struct ReelMotion {
             m_fY += height;
             // The offset stays within one step, so a lagging strip is still drawn in its window.
             m_fY = std::max(m_fY, -height);
-            m_nReelIndex = Wrap18(m_nReelIndex - 1);
+            m_nReelIndex = Define::Wrap18(m_nReelIndex - 1);
             stepped();
-            if (m_State == REEL_STATE::WAIT_STOP && Wrap18(m_nReelIndex - 5) == m_nResultIndex) {
+            if (m_State == REEL_STATE::WAIT_STOP && Define::Wrap18(m_nReelIndex - 5) == m_nResultIndex) {
                 m_State = REEL_STATE::STOPING;
                 m_fSpeed = STOP_SPEED;
             }
@@ -72,7 +67,7 @@ struct ReelMotion {
                 m_dPlayTime += dt;
                 if (TimePassed(m_dPlayTime, HoldSeconds(m_nBeginSeq))) {
                     // Five steps ahead of the target: one revolution later the landing begins there.
-                    m_nReelIndex = Wrap18(m_nResultIndex + 5);
+                    m_nReelIndex = Define::Wrap18(m_nResultIndex + 5);
                     m_State = REEL_STATE::WAIT_STOP;
                 }
                 break;

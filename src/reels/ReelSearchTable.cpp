@@ -9,11 +9,6 @@ namespace coral {
 
 namespace {
 
-constexpr int Wrap18(int p) {
-    int w = p % Define::REEL_LINE_COUNT;
-    return w < 0 ? w + Define::REEL_LINE_COUNT : w;
-}
-
 int Middle(int reel, int position) { return Define::GetReel(reel, position + 1); }
 
 }  // namespace
@@ -134,7 +129,7 @@ void ReelSearchTable::BuildLow(int shape, Low& low, std::vector<std::uint32_t>& 
                 for (std::size_t i = 0; i < patterns.size(); ++i) {
                     auto add = [&](int shown, std::uint32_t w) {
                         Fixed f = patterns[i];
-                        f.pos[static_cast<std::size_t>(k)] = Wrap18(ReelCompose::GetReelIndex(k, shown) + shift);
+                        f.pos[static_cast<std::size_t>(k)] = Define::Wrap18(ReelCompose::GetReelIndex(k, shown) + shift);
                         f.w *= w;
                         next.push_back(f);
                         nextShown.push_back(shownSymbol[i] || shown == symbol);
@@ -158,7 +153,7 @@ void ReelSearchTable::BuildLow(int shape, Low& low, std::vector<std::uint32_t>& 
                     int rest = c;
                     for (int k = 0; k < 4; ++k) {
                         if (freeMask & (1U << static_cast<unsigned>(k))) {
-                            l[static_cast<std::size_t>(k)] = Wrap18(rest % Define::REEL_LINE_COUNT + shift);
+                            l[static_cast<std::size_t>(k)] = Define::Wrap18(rest % Define::REEL_LINE_COUNT + shift);
                             rest /= Define::REEL_LINE_COUNT;
                         } else {
                             l[static_cast<std::size_t>(k)] = f.pos[static_cast<std::size_t>(k)];

@@ -93,12 +93,14 @@ public:
         }
     }
 
-    // Symbol at `index` (taken modulo the strip length) of reel `line`'s strip.
-    static constexpr int GetReel(int line, int index) {
-        int i = index % REEL_LINE_COUNT;
-        if (i < 0) i += REEL_LINE_COUNT;
-        return Line(line)[static_cast<std::size_t>(i)];
+    // A strip position taken modulo the strip length, into 0 .. 17.
+    static constexpr int Wrap18(int p) {
+        const int w = p % REEL_LINE_COUNT;
+        return w < 0 ? w + REEL_LINE_COUNT : w;
     }
+
+    // Symbol at `index` (taken modulo the strip length) of reel `line`'s strip.
+    static constexpr int GetReel(int line, int index) { return Line(line)[static_cast<std::size_t>(Wrap18(index))]; }
 
     // Hand name of an outcome type: big types 1 .. 10, low types 100 .. 119; empty otherwise.
     static constexpr std::string_view HandName(int type) {

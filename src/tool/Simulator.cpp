@@ -508,6 +508,23 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     t -= kWorthTicks;
                 }
             };
+            // The next spin's start on the game's clock: its frame, the play time's ticks
+            // through it and their remainder, and the play time it brings (capped).
+            struct Clock {
+                std::int64_t frames, through, rest, ticks;
+            };
+            const auto nextSpin = [&] {
+                Clock c{gameFrames + lastFrames, 0, 0, 0};
+                c.through = throughOf(c.frames, c.rest);
+                c.ticks = std::min(ticks + (c.through - gameTicks), kPlayTimeCapTicks);
+                return c;
+            };
+            const auto take = [&](const Clock& c) {
+                gameFrames = c.frames;
+                gameTicks = c.through;
+                remainder = c.rest;
+                ticks = c.ticks;
+            };
             const bool cursorKnown = engine.ScheduleLength() == length && marked.size() * 64 >= static_cast<std::size_t>(length);
             while (s + k < spins && !(sessionFrames > 0 && playedFrames >= sessionFrames)) {
                 const bool inWin = engine.m_bEvent;
@@ -528,17 +545,11 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     const std::int64_t from = k;
                     const std::int32_t fromIndex = engine.m_nIndex;
                     do {
-                        const std::int64_t frames = gameFrames + lastFrames;
-                        std::int64_t rest = 0;
-                        const std::int64_t through = throughOf(frames, rest);
-                        std::int64_t t = std::min(ticks + (through - gameTicks), kPlayTimeCapTicks);
+                        Clock next = nextSpin();
                         std::int32_t index = engine.m_nIndex;
                         std::int32_t pacing = engine.m_nMoveProb;
-                        if (!blankWalk(index, pacing, t)) break;
-                        gameFrames = frames;
-                        gameTicks = through;
-                        remainder = rest;
-                        ticks = t;
+                        if (!blankWalk(index, pacing, next.ticks)) break;
+                        take(next);
                         engine.m_nIndex = index;
                         engine.m_nMoveProb = pacing;
                         shows.QuietSpinStart(engine);
@@ -550,17 +561,11 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     if (k == from) break;
                     continue;
                 }
-                const std::int64_t frames = gameFrames + lastFrames;
-                std::int64_t rest = 0;
-                const std::int64_t through = throughOf(frames, rest);
-                std::int64_t t = std::min(ticks + (through - gameTicks), kPlayTimeCapTicks);
+                Clock next = nextSpin();
                 std::int32_t index = engine.m_nIndex;
                 std::int32_t pacing = engine.m_nMoveProb;
-                if (!inWin && !blankWalk(index, pacing, t)) break;
-                gameFrames = frames;
-                gameTicks = through;
-                remainder = rest;
-                ticks = t;
+                if (!inWin && !blankWalk(index, pacing, next.ticks)) break;
+                take(next);
                 if (inWin && !waiting) {  // ProcEvent's countdown
                     --engine.m_nBingoTurn;
                     ++engine.m_nBingoGiveTurnCount;
