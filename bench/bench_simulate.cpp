@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +128,30 @@ BENCHMARK(BM_ShippedTableOneCore)
     ->ArgNames({"table", "bet", "game"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One schedule build of each shipped table, as the simulator makes one every time its walk
+// passes the end of the last: at the 300 bet that is every few thousand spins.
+void BM_MakeShippedTable(benchmark::State& state) {
+    Main::SetLogging(false);
+    const auto table = static_cast<std::size_t>(state.range(0));
+    if (table >= ShippedTables().size()) {
+        state.SkipWithError("no such shipped table");
+        return;
+    }
+    RandomSource random(1);
+    ProbManage::Services services;
+    services.random = &random;
+    ProbManage prob(services);
+    prob.m_Prob.push_back(std::make_unique<ProbManage::ProbInfo>(ShippedTables()[table]));
+    prob.m_bTableComplete = true;
+    prob.m_Info.m_nFileIndex = 0;
+    for (auto _ : state) {
+        prob.Make();
+        benchmark::DoNotOptimize(prob.ScheduleLength());
+    }
+    state.counters["entries"] = prob.ScheduleLength();
+}
+BENCHMARK(BM_MakeShippedTable)->DenseRange(0, 3)->ArgName("table")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace coral

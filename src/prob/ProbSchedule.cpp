@@ -34,9 +34,11 @@ std::int32_t Wrap32(std::int32_t a, std::int32_t b) {
 
 // Remaining counts of a few runs of equal elements, laid out in run order. Taking "element i
 // of what is left" from a list of 25 000 low wins is then cheap, and exactly the same as
-// erasing from it. The runs are few (at most 44), so a count of the runs that end at or
-// before i, over a flat array of running totals, finds the run: the compiler does that in a
-// few vector steps without a branch, where a search would mispredict at every level.
+// erasing from it. The runs are few (at most 44), so the running totals sit in a flat array:
+// the run holding element i is the first whose total is above i, and taking the element out
+// lowers exactly those totals by one. Both are one compare per lane against i, which the
+// compiler does in a few vector steps without a branch; and the next take waits only on that
+// compare and the subtraction, not on the run found.
 class RunCounts {
 public:
     static constexpr int SIZE = 48;
@@ -49,22 +51,21 @@ public:
         }
     }
 
-    // Every lane, always: straight-line vector steps, and no branch on the number of runs.
-    // The lanes past the last run start above every total, and each Take lowers them by one
-    // as it lowers what is left, so they stay above every index.
-    void Take(int run) {
-        for (int r = 0; r < SIZE; ++r) m_Through[Z(r)] -= r >= run ? 1 : 0;
-    }
-    int Find(int index) const {
+    // The run of element `index` of what is left, that element taken out. The lanes past the
+    // last run start above every total and come down with every take, so they stay above
+    // every index.
+    int Take(int index) {
         int run = 0;
-        for (int r = 0; r < SIZE; ++r) run += m_Through[Z(r)] <= index ? 1 : 0;
+        for (int r = 0; r < SIZE; ++r) {
+            const int above = m_Through[Z(r)] > index ? 1 : 0;
+            run += 1 - above;
+            m_Through[Z(r)] -= above;
+        }
         return run;
     }
 
 private:
     static constexpr int kBeyond = std::numeric_limits<int>::max();
-    // Aligned to a cache line: each Find reads what the Take before it wrote, and a vector that
-    // straddled two lines could not be handed from the store to the load.
     alignas(64) std::array<int, SIZE> m_Through{};  // m_Through[r]: how many elements runs 0 .. r hold
 };
 
@@ -89,23 +90,19 @@ public:
     }
 
     // The totals rise with the run, so the lanes at or below the index come first and the
-    // first lane above it is the run. The lanes past the last run are always above.
-    int Find(int index) const {
+    // first lane above it is the run; those above it are the ones the take lowers.
+    int Take(int index) {
         const __m128i at = _mm_set1_epi16(static_cast<std::int16_t>(index));
-        auto above = [&](int v, int shift) {
-            const __m128i bytes = _mm_packs_epi16(_mm_cmpgt_epi16(m_Through[v], at),
-                                                  _mm_cmpgt_epi16(m_Through[v + 1], at));
-            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(bytes))) << shift;
-        };
-        return std::countr_zero(above(0, 0) | above(2, 16) | above(4, 32));
-    }
-    void Take(int run) {
-        const __m128i before = _mm_set1_epi16(static_cast<std::int16_t>(run - 1));
-        for (int v = 0; v < kVectors; ++v) {
-            const auto r = static_cast<std::int16_t>(8 * v);
-            const __m128i lanes = _mm_setr_epi16(r, r + 1, r + 2, r + 3, r + 4, r + 5, r + 6, r + 7);
-            m_Through[v] = _mm_add_epi16(m_Through[v], _mm_cmpgt_epi16(lanes, before));  // -1 from run on
+        std::uint64_t above = 0;
+        for (int v = 0; v < kVectors; v += 2) {
+            const __m128i low = _mm_cmpgt_epi16(m_Through[v], at);
+            const __m128i high = _mm_cmpgt_epi16(m_Through[v + 1], at);
+            m_Through[v] = _mm_add_epi16(m_Through[v], low);  // -1 in every lane above
+            m_Through[v + 1] = _mm_add_epi16(m_Through[v + 1], high);
+            const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+            above |= std::uint64_t{bits} << (8 * v);
         }
+        return std::countr_zero(above);
     }
 
 private:
@@ -449,10 +446,9 @@ std::int64_t ProbManage::SpreadLow(int index) {
             // Most slots still stand for the shared blank: that answers without a trip to the store.
             const std::uint32_t at = m_listAllot[Z(start + o)];
             if (at == BlankRecord() || m_Records[at].nType == 0) {
-                const int run = left.Find(i);
+                const int run = left.Take(i);
                 PutNewRecord(start + o, runs[Z(run)]);
                 paid += runs[Z(run)].nPoint;
-                left.Take(run);
                 --remaining;
                 start += segment;
                 misses = 0;
