@@ -322,6 +322,7 @@ private:
     // slot, so this never moves the store and references into it stay good.
     void PutNewRecordAside(int slot, const Allot& a) {
         std::uint32_t& index = m_listAllot[static_cast<std::size_t>(slot)];
+        if (index == BlankRecord()) m_OffBlank.push_back(static_cast<std::uint32_t>(slot));
         if (!m_FreeRecords.empty()) {
             index = m_FreeRecords.back();
             m_FreeRecords.pop_back();
@@ -400,6 +401,9 @@ private:
 
     std::uint32_t m_nPoolRecords = 0;
     std::vector<std::uint32_t> m_FreeRecords;
+    // The slots that stand for something other than the shared blank, each once: a slot only
+    // leaves the blank, and only a rebuild puts it back, which then visits just these.
+    std::vector<std::uint32_t> m_OffBlank;
     std::vector<std::uint64_t> m_Marks;      // see MarkSlot
     std::vector<std::uint64_t> m_BigMarks;
     std::vector<std::uint64_t> m_ThunderMarks;  // those that may hold a low win the thunder pass looks at

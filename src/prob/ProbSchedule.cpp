@@ -178,6 +178,7 @@ void ProbManage::PutPoolRecord(int slot, std::uint32_t record) {
     MarkSlot(slot);
     MarkBigSlot(slot);
     std::uint32_t& index = m_listAllot[Z(slot)];
+    if (index == BlankRecord()) m_OffBlank.push_back(static_cast<std::uint32_t>(slot));
     if (!IsShared(index)) m_FreeRecords.push_back(index);
     index = record;
 }
@@ -188,6 +189,7 @@ void ProbManage::ClearSchedule() {
     m_listBigBingo.clear();
     m_bForcePattern.clear();
     m_FreeRecords.clear();
+    m_OffBlank.clear();
     m_Marks.clear();
     m_BigMarks.clear();
     m_ThunderMarks.clear();
@@ -323,19 +325,17 @@ void ProbManage::Make() {
     const auto pool = static_cast<std::uint32_t>(bigs);
 
     // Reusing the vectors' capacity keeps a rebuild from costing memory again. Every slot stands
-    // for the one blank record after the pool; every write to a record marks its slot, so a
-    // rebuild of the same shape puts back only the marked ones. A record per slot is reserved:
-    // no slot that gets one of its own later moves the store.
+    // for the one blank record after the pool, so a rebuild of the same shape puts back only the
+    // slots that left it. A record per slot is reserved: no slot that gets one of its own later
+    // moves the store.
     const std::uint32_t blank = pool;
-    const bool sameShape = m_nPoolRecords == pool && m_listAllot.size() == Z(n) && m_Marks.size() == Z(n / 64 + 1);
+    const bool sameShape = m_nPoolRecords == pool && m_listAllot.size() == Z(n);
     if (sameShape) {
-        ForEachMarked(m_Marks, 0, n - 1, [&](int slot) {
-            m_listAllot[Z(slot)] = blank;
-            return true;
-        });
+        for (std::uint32_t slot : m_OffBlank) m_listAllot[slot] = blank;
     } else {
         m_listAllot.assign(Z(n), blank);
     }
+    m_OffBlank.clear();
     m_Records.clear();
     m_Records.reserve(Z(n) + pool + 1);
     m_Records.resize(static_cast<std::size_t>(pool) + 1);
