@@ -286,6 +286,21 @@ private:
     int ProcPrevQueued();  // ProcPrev with a countdown running or a night at the queue's head
     int TakeRepeatPrev();  // ProcRepeatPrev with a teaser list to take from
     RandomSource& Random() const { return *m_Services.random; }
+    // The shared generator in a copy that a building loop can keep in registers, where the
+    // records it writes cannot alias it; the copy goes back when the loop's scope ends, and
+    // nothing else may draw from the shared one meanwhile.
+    class SharedDraws {
+    public:
+        explicit SharedDraws(RandomSource& random) : m_Shared(random.Shared()), m_Rng(m_Shared) {}
+        ~SharedDraws() { m_Shared = m_Rng; }
+        SharedDraws(const SharedDraws&) = delete;
+        SharedDraws& operator=(const SharedDraws&) = delete;
+        int Range(int a, int b) { return m_Rng.Range(a, b); }
+
+    private:
+        Rng& m_Shared;
+        Rng m_Rng;
+    };
     int BetStep() const;
 
     // Record store. Records [0, m_nPoolRecords) are the big-win pool and may stand in many
@@ -307,7 +322,7 @@ private:
         if (m_listAllot[static_cast<std::size_t>(slot)] == BlankRecord()) PutNewRecordAside(slot, Allot{});
         return Record(slot);
     }
-    void PutNewRecord(int slot, const Allot& a) {
+    [[gnu::always_inline]] void PutNewRecord(int slot, const Allot& a) {
         MarkSlot(slot);
         if (a.nType < 100 && a.nPoint != 0) MarkBigSlot(slot);  // what a window counts
         if ((a.nType | 2) == 102) Mark(m_ThunderMarks, slot);    // a bar or seven on the middle line

@@ -222,10 +222,11 @@ void ProbManage::SetFakePrev(int type, int turn, int count) {
     const int n = ScheduleLength();
     const int missLimit = 4 * g + 16;
     std::int64_t full = 0;
+    SharedDraws random(Random());
     for (int start = 0; std::int64_t{start} + g <= n; start += g) {
         int misses = 0;
         for (;;) {
-            const int slot = start + Random().Range(0, g);
+            const int slot = start + random.Range(0, g);
             if (Record(slot).nFakePrev == 0) {
                 OwnRecord(slot).nFakePrev = type;
                 MarkSlot(slot);

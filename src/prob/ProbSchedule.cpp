@@ -432,14 +432,11 @@ std::int64_t ProbManage::SpreadLow(int index) {
     const int missLimit = 4 * segment + 16;
     int start = 0;
     std::int64_t fullSegments = 0;
-    // The shared generator, worked on in a local copy that the loop can keep in registers;
-    // nothing else draws from it until the copy is put back.
-    Rng& shared = Random().Shared();
-    Rng rng = shared;
     int misses = 0;
     int fullInARow = 0;
     std::int64_t paid = 0;
     auto spread = [&](auto left) {
+        SharedDraws rng(Random());
         while (remaining > 0) {
             const int i = rng.Range(0, remaining);
             const int o = rng.Range(0, segment);
@@ -476,7 +473,6 @@ std::int64_t ProbManage::SpreadLow(int index) {
 #else
     spread(RunCounts(counts, runCount));
 #endif
-    shared = rng;
     if (fullSegments > 0)
         LogGuard("table ", index, " low wins: ", fullSegments, " spreading segments of ", segment,
                      " entries had no blank slot", remaining > 0 ? Cat(", ", remaining, " low wins are left out") : "");
@@ -495,13 +491,14 @@ void ProbManage::ThunderPass(int index) {
     if (window < 1) return;  // Make has said so
     const int n = ScheduleLength();
     std::int64_t shortWindows = 0;
+    SharedDraws random(Random());
     for (int s = 0; std::int64_t{s} + window <= n; s += window) {
         int left = t.m_nThunderCount;
         // Only a bar or seven on the middle line gets thunder in this loop, and every slot that
         // may hold one is marked for it: the rest of the window needs no look.
         bool done = false;
         ForEachMarked(m_ThunderMarks, s, s + window - 1, [&](int i) {
-            if ((Record(i).nType | 2) == 102 && Random().Range(0, 100) < 70) {  // 100 or 102
+            if ((Record(i).nType | 2) == 102 && random.Range(0, 100) < 70) {  // 100 or 102
                 OwnRecord(i).nThunder = 1;
                 if (--left <= 0) {
                     done = true;
@@ -528,7 +525,7 @@ void ProbManage::ThunderPass(int index) {
         }
         for (int j = 0; j < left; ++j) {
             for (;;) {
-                const int slot = s + Random().Range(0, window);
+                const int slot = s + random.Range(0, window);
                 const Allot& e = Record(slot);
                 if (e.nPoint == 0 && e.nType == 0 && e.nThunder == 0) {
                     OwnRecord(slot).nThunder = 1;
