@@ -323,9 +323,7 @@ private:
         return Record(slot);
     }
     [[gnu::always_inline]] void PutNewRecord(int slot, const Allot& a) {
-        MarkSlot(slot);
-        if (a.nType < 100 && a.nPoint != 0) MarkBigSlot(slot);  // what a window counts
-        if ((a.nType | 2) == 102) Mark(m_ThunderMarks, slot);    // a bar or seven on the middle line
+        MarkNewRecord(slot, a);
         const std::uint32_t index = m_listAllot[static_cast<std::size_t>(slot)];
         if (IsShared(index)) {
             PutNewRecordAside(slot, a);
@@ -333,19 +331,36 @@ private:
             m_Records[index] = a;  // no other slot holds it
         }
     }
-    // A slot that held a shared record gets a record of its own. Make reserves a record per
-    // slot, so this never moves the store and references into it stay good.
+    // PutNewRecord on a slot known to stand for the shared blank, as every slot with a clear
+    // mark does: the passes that look for blank slots ask the marks, a few words that stay in
+    // the cache, and go to the slot itself only when it is marked.
+    [[gnu::always_inline]] void PutRecordOnBlank(int slot, const Allot& a) {
+        MarkNewRecord(slot, a);
+        m_OffBlank.push_back(static_cast<std::uint32_t>(slot));
+        m_listAllot[static_cast<std::size_t>(slot)] = StoreRecord(a);
+    }
+    void MarkNewRecord(int slot, const Allot& a) {
+        MarkSlot(slot);
+        if (a.nType < 100 && a.nPoint != 0) MarkBigSlot(slot);  // what a window counts
+        if ((a.nType | 2) == 102) Mark(m_ThunderMarks, slot);    // a bar or seven on the middle line
+    }
+    // A slot that held a shared record gets a record of its own.
     void PutNewRecordAside(int slot, const Allot& a) {
         std::uint32_t& index = m_listAllot[static_cast<std::size_t>(slot)];
         if (index == BlankRecord()) m_OffBlank.push_back(static_cast<std::uint32_t>(slot));
+        index = StoreRecord(a);
+    }
+    // A record no slot uses yet. Make reserves a record per slot, so this never moves the store
+    // and references into it stay good.
+    std::uint32_t StoreRecord(const Allot& a) {
         if (!m_FreeRecords.empty()) {
-            index = m_FreeRecords.back();
+            const std::uint32_t index = m_FreeRecords.back();
             m_FreeRecords.pop_back();
             m_Records[index] = a;
-        } else {
-            index = static_cast<std::uint32_t>(m_Records.size());
-            m_Records.push_back(a);
+            return index;
         }
+        m_Records.push_back(a);
+        return static_cast<std::uint32_t>(m_Records.size() - 1);
     }
     void PutPoolRecord(int slot, std::uint32_t record);
     void ClearSchedule();
@@ -354,6 +369,11 @@ private:
     // them as it writes records, so that its passes over a schedule that is mostly blank visit
     // only these; any other caller may have changed records by hand since and marks every slot.
     void MarkSlot(int slot) { Mark(m_Marks, slot); }
+    // A slot beyond the marks counts as marked: only a clear mark says "the shared blank".
+    bool IsMarked(int slot) const {
+        const auto word = static_cast<std::size_t>(slot / 64);
+        return word >= m_Marks.size() || ((m_Marks[word] >> (slot % 64)) & 1U) != 0;
+    }
     void MarkBigSlot(int slot) { Mark(m_BigMarks, slot); }
     static void Mark(std::vector<std::uint64_t>& marks, int slot) {
         const auto word = static_cast<std::size_t>(slot / 64);

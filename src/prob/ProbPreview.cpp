@@ -227,6 +227,12 @@ void ProbManage::SetFakePrev(int type, int turn, int count) {
         int misses = 0;
         for (;;) {
             const int slot = start + random.Range(0, g);
+            if (!IsMarked(slot)) {
+                Allot fake;
+                fake.nFakePrev = type;
+                PutRecordOnBlank(slot, fake);
+                break;
+            }
             if (Record(slot).nFakePrev == 0) {
                 OwnRecord(slot).nFakePrev = type;
                 MarkSlot(slot);

@@ -440,11 +440,16 @@ std::int64_t ProbManage::SpreadLow(int index) {
         while (remaining > 0) {
             const int i = rng.Range(0, remaining);
             const int o = rng.Range(0, segment);
-            // Most slots still stand for the shared blank: that answers without a trip to the store.
-            const std::uint32_t at = m_listAllot[Z(start + o)];
-            if (at == BlankRecord() || m_Records[at].nType == 0) {
+            // Most slots still stand for the shared blank: their marks say so.
+            const int slot = start + o;
+            const bool blank = !IsMarked(slot);
+            if (blank || Record(slot).nType == 0) {
                 const int run = left.Take(i);
-                PutNewRecord(start + o, runs[Z(run)]);
+                if (blank) {
+                    PutRecordOnBlank(slot, runs[Z(run)]);
+                } else {
+                    PutNewRecord(slot, runs[Z(run)]);
+                }
                 paid += runs[Z(run)].nPoint;
                 --remaining;
                 start += segment;
@@ -526,6 +531,12 @@ void ProbManage::ThunderPass(int index) {
         for (int j = 0; j < left; ++j) {
             for (;;) {
                 const int slot = s + random.Range(0, window);
+                if (!IsMarked(slot)) {
+                    Allot thunder;
+                    thunder.nThunder = 1;
+                    PutRecordOnBlank(slot, thunder);
+                    break;
+                }
                 const Allot& e = Record(slot);
                 if (e.nPoint == 0 && e.nType == 0 && e.nThunder == 0) {
                     OwnRecord(slot).nThunder = 1;
