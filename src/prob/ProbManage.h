@@ -380,8 +380,9 @@ private:
         if (word < marks.size()) marks[word] |= std::uint64_t{1} << (slot % 64);
     }
     void MarkEverySlot();
-    // How many slots in [first, last] are marked in `marks`.
-    static int CountMarked(const std::vector<std::uint64_t>& marks, int first, int last);
+    // Whether at least `count` slots in [first, last] are clear in `marks`; it stops looking
+    // once it has seen that many.
+    static bool UnmarkedAtLeast(const std::vector<std::uint64_t>& marks, int first, int last, int count);
     // Calls visit(slot) for the slots marked in `marks` in [first, last], in order, while it
     // returns true.
     template <typename Visit>

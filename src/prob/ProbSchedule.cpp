@@ -206,15 +206,15 @@ void ProbManage::MarkEverySlot() {
     m_ThunderMarks = m_Marks;
 }
 
-int ProbManage::CountMarked(const std::vector<std::uint64_t>& marks, int first, int last) {
-    int count = 0;
-    for (int w = first / 64; w <= last / 64; ++w) {
-        std::uint64_t bits = marks[Z(w)];
-        if (w == first / 64) bits &= ~std::uint64_t{0} << (first % 64);
-        if (w == last / 64) bits &= ~std::uint64_t{0} >> (63 - last % 64);
-        count += MarkedIn(bits);
+bool ProbManage::UnmarkedAtLeast(const std::vector<std::uint64_t>& marks, int first, int last, int count) {
+    int unmarked = 0;
+    for (int w = first / 64; w <= last / 64 && unmarked < count; ++w) {
+        std::uint64_t in = ~std::uint64_t{0};
+        if (w == first / 64) in &= ~std::uint64_t{0} << (first % 64);
+        if (w == last / 64) in &= ~std::uint64_t{0} >> (63 - last % 64);
+        unmarked += MarkedIn(~marks[Z(w)] & in);
     }
-    return count;
+    return unmarked >= count;
 }
 
 // ---- the bag of hit counts ---------------------------------------------------------------
@@ -513,10 +513,10 @@ void ProbManage::ThunderPass(int index) {
             return true;
         });
         if (done || left <= 0) continue;
-        // An unmarked slot holds a blank. Only when the marks leave too few are the marked
-        // ones counted.
-        int blanks = window - CountMarked(m_Marks, s, s + window - 1);
-        if (left > blanks) {
+        // An unmarked slot holds a blank, and a window has mostly those: only when the marks
+        // leave too few are the marked ones looked at.
+        int blanks = left;
+        if (!UnmarkedAtLeast(m_Marks, s, s + window - 1, left)) {
             blanks = window;
             ForEachMarked(m_Marks, s, s + window - 1, [&](int i) {
                 const Allot& e = Record(i);
