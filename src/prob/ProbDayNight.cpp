@@ -139,6 +139,7 @@ int ProbManage::ProcBGChange() {
         }
     }
     const int k = Random().Range(3, 6);
+    if (!MayHoldContent(m_nIndex, k)) return result;  // a fake preview is marked content
     for (int i = 0; i < k; ++i) {
         const int p = m_nIndex + i;
         if (p >= m_nRecentFakePrev && p < ScheduleLength() && Record(p).nFakePrev > 0) {
@@ -175,6 +176,7 @@ int ProbManage::GetBingoNight(int add) {
 
 bool ProbManage::IsSurpClose() {
     const int k = Random().Range(2, 5);
+    if (!MayHoldContent(m_nIndex, k)) return false;  // a surprise is a big win: marked content
     for (int i = 0; i < k; ++i) {
         const int p = m_nIndex + i;
         if (p >= ScheduleLength()) return false;

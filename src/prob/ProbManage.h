@@ -138,6 +138,25 @@ public:
     // one that the walk takes and passes over. Every write to a record marks its slot; set
     // bits may also stand on blanks. A walker may step over the clear ones without looking.
     const std::vector<std::uint64_t>& ContentMarks() const { return m_Marks; }
+    // Whether any of the `count` (at most 64) slots from `first` on may hold other than a
+    // blank. The spin starts look a few entries ahead for a surprise or a fake preview at
+    // every spin, and nearly always the schedule ahead is blank. Answers yes where the marks
+    // cannot tell (a slot before the schedule, marks not covering it), so that the caller
+    // looks at the records themselves.
+    bool MayHoldContent(int first, int count) const {
+        if (count <= 0) return false;
+        if (first < 0 || count > 64) return true;
+        const auto word = static_cast<std::size_t>(first / 64);
+        const auto bit = static_cast<unsigned>(first % 64);
+        if (word >= m_Marks.size()) return true;
+        std::uint64_t ahead = m_Marks[word] >> bit;
+        if (bit + static_cast<unsigned>(count) > 64U) {
+            if (word + 1 >= m_Marks.size()) return true;
+            ahead |= m_Marks[word + 1] << (64U - bit);
+        }
+        const std::uint64_t wanted = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << static_cast<unsigned>(count)) - 1;
+        return (ahead & wanted) != 0;
+    }
     // Slots marked in one word of marks. Bit arithmetic rather than std::popcount, which
     // without a popcount instruction in the target is a library call.
     static int MarkedIn(std::uint64_t bits) {

@@ -510,16 +510,16 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             };
             // The next spin's start on the game's clock: its frame, the play time's ticks
             // through it and their remainder, and the play time it brings (capped).
-            struct Clock {
+            struct SpinStartClock {
                 std::int64_t frames, through, rest, ticks;
             };
             const auto nextSpin = [&] {
-                Clock c{gameFrames + lastFrames, 0, 0, 0};
+                SpinStartClock c{gameFrames + lastFrames, 0, 0, 0};
                 c.through = throughOf(c.frames, c.rest);
                 c.ticks = std::min(ticks + (c.through - gameTicks), kPlayTimeCapTicks);
                 return c;
             };
-            const auto take = [&](const Clock& c) {
+            const auto take = [&](const SpinStartClock& c) {
                 gameFrames = c.frames;
                 gameTicks = c.through;
                 remainder = c.rest;
@@ -545,7 +545,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     const std::int64_t from = k;
                     const std::int32_t fromIndex = engine.m_nIndex;
                     do {
-                        Clock next = nextSpin();
+                        SpinStartClock next = nextSpin();
                         std::int32_t index = engine.m_nIndex;
                         std::int32_t pacing = engine.m_nMoveProb;
                         if (!blankWalk(index, pacing, next.ticks)) break;
@@ -561,7 +561,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     if (k == from) break;
                     continue;
                 }
-                Clock next = nextSpin();
+                SpinStartClock next = nextSpin();
                 std::int32_t index = engine.m_nIndex;
                 std::int32_t pacing = engine.m_nMoveProb;
                 if (!inWin && !blankWalk(index, pacing, next.ticks)) break;
