@@ -496,6 +496,18 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             const std::vector<std::uint64_t>& marked = engine.ContentMarks();
             auto blankWalk = [&](std::int32_t& index, std::int32_t& pacing, std::int64_t& t) {
                 if (t < kWorthTicks) return true;
+                // One worth (nearly every spin: the play time piles up only inside a win) takes
+                // every entry its pacing reaches, at once where the marks say all are blank.
+                if (t < 2 * kWorthTicks && pacing >= 0 && index >= 0) {
+                    const std::int32_t due = pacing + step;
+                    const std::int32_t entries = due / 100;
+                    if (index + entries <= last && !engine.MayHoldContent(index, entries)) {
+                        index += entries;
+                        pacing = due - 100 * entries;
+                        t -= kWorthTicks;
+                        return true;
+                    }
+                }
                 pacing += step;
                 t -= kWorthTicks;
                 for (;;) {
@@ -537,7 +549,34 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 if (!inWin && (!cursorKnown || engine.m_nIndex < 0)) break;
                 engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
                 engine.m_nLastPiece = 0;
-                if (!inWin && !engine.m_bRepeat && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() && teasers.empty() &&
+                if (inWin) {
+                    // Until the lead-in is over and the next payment is due every spin of a win
+                    // is alike: a countdown moves, the creatures and the night are asked, and
+                    // what the win still owes stays as it is.
+                    const std::int64_t from = k;
+                    bool leadIn = waiting;
+                    do {
+                        take(nextSpin());
+                        if (!leadIn) {  // ProcEvent's countdown
+                            --engine.m_nBingoTurn;
+                            ++engine.m_nBingoGiveTurnCount;
+                        }
+                        const PreviewClock::Asked asked = shows.SpinStart(engine, ProbManage::Allot{}, host.IsNight(), playedFrames);
+                        host.Asked(asked.prev, asked.bingoNight);
+                        host.Shown(engine, ProbManage::Allot{});
+                        lastFrames = blankFrames;
+                        playedFrames += blankFrames;
+                        ++k;
+                        leadIn = !(engine.m_listPrev.empty() && engine.m_listTurn.empty() && engine.m_nPrevTurn <= 0) ||
+                                 engine.m_listBingoMoney.empty();
+                    } while ((leadIn || engine.m_nBingoTurn > 0) && teasers.empty() && s + k < spins &&
+                             !(sessionFrames > 0 && playedFrames >= sessionFrames));
+                    const std::int64_t unpaid = engine.m_Info.m_nBingoMoney;
+                    st.unpaidSpinSum += (k - from) * unpaid;
+                    if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
+                    continue;
+                }
+                if (!engine.m_bRepeat && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() && teasers.empty() &&
                     !host.IsNight() && shows.Quiet()) {
                     // By day with nothing on screen or queued, only the cursor, the play time
                     // and the day and night's draws move, until those force a night (the
@@ -564,27 +603,17 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 SpinStartClock next = nextSpin();
                 std::int32_t index = engine.m_nIndex;
                 std::int32_t pacing = engine.m_nMoveProb;
-                if (!inWin && !blankWalk(index, pacing, next.ticks)) break;
+                if (!blankWalk(index, pacing, next.ticks)) break;
                 take(next);
-                if (inWin && !waiting) {  // ProcEvent's countdown
-                    --engine.m_nBingoTurn;
-                    ++engine.m_nBingoGiveTurnCount;
-                } else if (!inWin) {
-                    st.entriesTaken += index - engine.m_nIndex;
-                    engine.m_nIndex = index;
-                    engine.m_nMoveProb = pacing;
-                }
+                st.entriesTaken += index - engine.m_nIndex;
+                engine.m_nIndex = index;
+                engine.m_nMoveProb = pacing;
                 const PreviewClock::Asked asked = shows.SpinStart(engine, ProbManage::Allot{}, host.IsNight(), playedFrames);
                 host.Asked(asked.prev, asked.bingoNight);
-                if (!inWin && !teasers.empty()) teasers.pop_front();  // a teaser list's "nothing"
+                if (!teasers.empty()) teasers.pop_front();  // a teaser list's "nothing"
                 host.Shown(engine, ProbManage::Allot{});
                 lastFrames = blankFrames;
                 playedFrames += blankFrames;
-                if (inWin) {
-                    const std::int64_t unpaid = engine.m_Info.m_nBingoMoney;
-                    st.unpaidSpinSum += unpaid;
-                    if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
-                }
                 ++k;
             }
             blankSpins(k);
