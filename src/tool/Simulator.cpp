@@ -350,6 +350,46 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     // Worths that take `entries` >= 1 entries, rounded up, at two or three entries a worth.
     auto worthsFor = [perWorth](std::int64_t entries) { return perWorth == 2 ? (entries + 1) / 2 : (entries + 2) / 3; };
 
+    // What the spin shows of `r` and so what it pays and how long it takes: the layout the
+    // composer finds for it, and the figures it adds beside the schedule's.
+    auto composed = [&](const ProbManage::Allot& r, int teaser, bool half, std::int64_t scheduled) {
+        const std::int32_t type = r.nType;
+        host.m_nTeaser = teaser;
+        ProbManage::Allot shown = r;
+        compose.m_bMissile = false;
+        compose.Compose(shown);
+        const SpinShape shape = SpinShape::Of(compose.m_nReelResult, compose.m_nPlayReel, compose.m_nChangeEventIndex[0],
+                                              compose.m_nChangeEventIndex[1], half);
+        const int final = shape.points;
+        const std::int64_t first = shape.firstStop >= 0 ? shape.firstStop : 0;
+        if (shape.firstStop >= 0) ++st.thunderRespins;
+        if (shape.submarine) ++st.submarineRespins;
+        for (int c : {shape.firstStopCelebration, shape.celebration})
+            if (c >= 0) ++st.celebrations[static_cast<std::size_t>(c)];
+        std::int64_t owed = scheduled;
+        // A payout piece the reels could not show goes back to its win, as the spin
+        // controller gives it back; it is scheduled again when it is handed out again.
+        if (type == 0 && final < r.nPoint) {
+            const std::int32_t owedBefore = engine.m_Info.m_nBingoMoney;
+            engine.ReturnBingoMoney(r.nPoint - final);
+            const std::int64_t back = engine.m_Info.m_nBingoMoney - owedBefore;
+            st.paidLater += back;
+            owed -= back;
+        }
+        st.extraFirstStop += first;
+        const std::int64_t beyond = final - owed;
+        if (teaser != 0) {
+            st.extraTeaser += beyond;
+        } else if (type >= 1 && type <= 99) {
+            st.extraBigLines += beyond;
+        } else {
+            st.extraOther += beyond;
+        }
+        compose.m_nResultPoint = 0;
+        scheduledSumAdjust += owed - scheduled;
+        return shape;
+    };
+
     for (std::int64_t s = 0; s < spins; ++s) {
         // Outside win sequences and their lead-in, a spin changes nothing but the cursor, the
         // pacing store, the play time and the teaser list after a win until it takes an entry with content;
@@ -603,7 +643,36 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 SpinStartClock next = nextSpin();
                 std::int32_t index = engine.m_nIndex;
                 std::int32_t pacing = engine.m_nMoveProb;
-                if (!blankWalk(index, pacing, next.ticks)) break;
+                if (!blankWalk(index, pacing, next.ticks)) {
+                    // A low win, or a fake preview over a blank, is all the engine would hand
+                    // out here: taken as GetAllot takes it and shown as the engine's spin below
+                    // shows it. The rest (a big win, a thunder spin, the 50-bet halving, the
+                    // schedule's last entry) is the engine's.
+                    if (index >= last) break;
+                    const ProbManage::Allot r = std::as_const(engine).Entry(index);
+                    const bool low = r.nType >= 100 && r.nPoint > 0 && !(halvesBigLows && r.nPoint >= 5000);
+                    const bool show = r.nType == 0 && r.nPoint == 0 && r.nFakePrev > 0;  // a mark may stand on a blank
+                    if (r.nThunder == 1 || !(low || show)) break;
+                    take(next);
+                    st.entriesTaken += index + 1 - engine.m_nIndex;
+                    engine.m_nIndex = index + 1;
+                    engine.m_nMoveProb = pacing;
+                    const PreviewClock::Asked asked = shows.SpinStart(engine, r, host.IsNight(), playedFrames);
+                    host.Asked(asked.prev, asked.bingoNight);
+                    SpinShape shape;
+                    if (low) {
+                        shape = composed(r, 0, false, r.nPoint);
+                    } else if (!teasers.empty()) {
+                        teasers.pop_front();  // a teaser list's "nothing"
+                    }
+                    host.Shown(engine, r);
+                    lastFrames = clock.Frames(shape);
+                    playedFrames += lastFrames;
+                    stopSpin(k, shape.points, low ? r.nPoint : 0);
+                    s += k + 1;
+                    k = 0;
+                    continue;
+                }
                 take(next);
                 st.entriesTaken += index - engine.m_nIndex;
                 engine.m_nIndex = index;
@@ -672,40 +741,8 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         SpinShape shape;
         const bool content = type != 0 || r.nPoint != 0 || r.nThunder == 1 || teaser != 0;
         if ((type >= 1 && type <= 99) || r.nThunder == 1 || (gameTime && content)) {
-            host.m_nTeaser = teaser;
-            ProbManage::Allot shown = r;
-            compose.m_bMissile = false;
-            compose.Compose(shown);
-            shape = SpinShape::Of(compose.m_nReelResult, compose.m_nPlayReel, compose.m_nChangeEventIndex[0],
-                                  compose.m_nChangeEventIndex[1], half);
-            const int final = shape.points;
-            const std::int64_t first = shape.firstStop >= 0 ? shape.firstStop : 0;
-            paid = final + first;
-            if (shape.firstStop >= 0) ++st.thunderRespins;
-            if (shape.submarine) ++st.submarineRespins;
-            for (int c : {shape.firstStopCelebration, shape.celebration})
-                if (c >= 0) ++st.celebrations[static_cast<std::size_t>(c)];
-            std::int64_t owed = scheduled;
-            // A payout piece the reels could not show goes back to its win, as the spin
-            // controller gives it back; it is scheduled again when it is handed out again.
-            if (type == 0 && final < r.nPoint) {
-                const std::int32_t owedBefore = engine.m_Info.m_nBingoMoney;
-                engine.ReturnBingoMoney(r.nPoint - final);
-                const std::int64_t back = engine.m_Info.m_nBingoMoney - owedBefore;
-                st.paidLater += back;
-                owed -= back;
-            }
-            st.extraFirstStop += first;
-            const std::int64_t beyond = final - owed;
-            if (teaser != 0) {
-                st.extraTeaser += beyond;
-            } else if (type >= 1 && type <= 99) {
-                st.extraBigLines += beyond;
-            } else {
-                st.extraOther += beyond;
-            }
-            compose.m_nResultPoint = 0;
-            scheduledSumAdjust += owed - scheduled;
+            shape = composed(r, teaser, half, scheduled);
+            paid = shape.points + (shape.firstStop >= 0 ? shape.firstStop : 0);
         } else if (teaser != 0) {
             paid += 100;  // the one teaser layout there is: a lone sea squirt on the top line
             st.extraTeaser += 100;
