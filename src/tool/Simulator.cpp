@@ -537,16 +537,23 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             auto blankWalk = [&](std::int32_t& index, std::int32_t& pacing, std::int64_t& t) {
                 if (t < kWorthTicks) return true;
                 // One worth (nearly every spin: the play time piles up only inside a win) takes
-                // every entry its pacing reaches, at once where the marks say all are blank.
-                if (t < 2 * kWorthTicks && pacing >= 0 && index >= 0) {
+                // the entries its pacing reaches up to the first that may hold content (or the
+                // schedule's last), read off the marks at once.
+                if (t < 2 * kWorthTicks && pacing >= 0 && index >= 0 && index <= last && pacing + step <= 6400) {
                     const std::int32_t due = pacing + step;
                     const std::int32_t entries = due / 100;
-                    if (index + entries <= last && !engine.MayHoldContent(index, entries)) {
+                    std::uint64_t stops = engine.ContentAhead(index, entries);
+                    if (last - index < entries) stops |= ~std::uint64_t{0} << static_cast<unsigned>(last - index);
+                    t -= kWorthTicks;
+                    if (stops == 0) {
                         index += entries;
                         pacing = due - 100 * entries;
-                        t -= kWorthTicks;
                         return true;
                     }
+                    const auto blank = static_cast<std::int32_t>(std::countr_zero(stops));
+                    index += blank;
+                    pacing = due - 100 * (blank + 1);
+                    return false;
                 }
                 pacing += step;
                 t -= kWorthTicks;
