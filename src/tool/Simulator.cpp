@@ -152,10 +152,30 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     // The spin before the first is taken as a blank one; frames per 1000 s, for whole ticks.
     const std::int64_t blankFrames = clock.Frames(SpinShape{});
     std::int64_t lastFrames = blankFrames;
-    // What a blank spin adds to the frames played, in whole ticks and the rest of them.
     const auto framesPerKilosecond = static_cast<std::int64_t>(std::llround(clock.Fps() * 1000.0));
-    const std::int64_t blankTicks = blankFrames * kTicksPerSecond * 1000 / framesPerKilosecond;
-    const std::int64_t blankRemainder = blankFrames * kTicksPerSecond * 1000 - blankTicks * framesPerKilosecond;
+    // The ticks of the frames played are kept whole, with what is left of them in 1/1000 of a
+    // frame: each spin's frames add their own whole ticks and rest, worked out once for each
+    // of the few lengths spins have, and the rests carry. No division per spin.
+    std::int64_t tickRest = 0;
+    std::vector<std::array<std::int64_t, 2>> ticksOfFrames(4096, {-1, 0});
+    const auto ticksOf = [&](std::int64_t frames) {
+        const auto split = [&] {
+            const std::int64_t whole = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
+            return std::array<std::int64_t, 2>{whole, frames * kTicksPerSecond * 1000 - whole * framesPerKilosecond};
+        };
+        if (frames < 0 || frames >= static_cast<std::int64_t>(ticksOfFrames.size())) return split();
+        auto& known = ticksOfFrames[static_cast<std::size_t>(frames)];
+        if (known[0] < 0) known = split();
+        return known;
+    };
+    // The ticks through the frames played once `frames` more are, and their rest.
+    const auto ticksAfter = [&](std::int64_t frames, std::int64_t& rest) {
+        const auto [whole, part] = ticksOf(frames);
+        rest = tickRest + part;
+        const bool carry = rest >= framesPerKilosecond;
+        if (carry) rest -= framesPerKilosecond;
+        return gameTicks + whole + (carry ? 1 : 0);
+    };
     std::int64_t playedFrames = 0;        // the frames of the spins played, each its own
     // A session ends with the last spin that starts inside its time, as the game's run does.
     const std::int64_t sessionFrames =
@@ -516,21 +536,6 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         // lead-in, a teaser shown, the session's end) is the engine's spin below.
         if (gameWalk) {
             std::int64_t k = 0;
-            std::int64_t remainder = 0;  // of the frames played so far, in ticks, once stepped
-            // The ticks of the frames played once this spin's are added: the frames of the one
-            // before (a blank one's, from the second spin of a stretch on, need no division).
-            // `rest` gets what is left over, for `remainder` once the spin is taken.
-            auto throughOf = [&](std::int64_t frames, std::int64_t& rest) {
-                if (k == 0 || lastFrames != blankFrames) {
-                    const std::int64_t through = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
-                    rest = frames * kTicksPerSecond * 1000 - through * framesPerKilosecond;
-                    return through;
-                }
-                rest = remainder + blankRemainder;
-                const bool carry = rest >= framesPerKilosecond;
-                if (carry) rest -= framesPerKilosecond;
-                return gameTicks + blankTicks + (carry ? 1 : 0);
-            };
             // GetAllot's walk over the entries with play time t, false where it would reach
             // an entry it reports (one with content, or the schedule's last).
             const std::vector<std::uint64_t>& marked = engine.ContentMarks();
@@ -574,14 +579,14 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             };
             const auto nextSpin = [&] {
                 SpinStartClock c{gameFrames + lastFrames, 0, 0, 0};
-                c.through = throughOf(c.frames, c.rest);
+                c.through = ticksAfter(lastFrames, c.rest);
                 c.ticks = std::min(ticks + (c.through - gameTicks), kPlayTimeCapTicks);
                 return c;
             };
             const auto take = [&](const SpinStartClock& c) {
                 gameFrames = c.frames;
                 gameTicks = c.through;
-                remainder = c.rest;
+                tickRest = c.rest;
                 ticks = c.ticks;
             };
             const bool cursorKnown = engine.ScheduleLength() == length && marked.size() * 64 >= static_cast<std::size_t>(length);
@@ -703,8 +708,8 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             }
             // The play time the last spin brought (a blank one before the first), in whole
             // ticks of the frames played so far.
+            const std::int64_t through = ticksAfter(lastFrames, tickRest);
             gameFrames += lastFrames;
-            const std::int64_t through = gameFrames * kTicksPerSecond * 1000 / framesPerKilosecond;
             ticks = std::min(ticks + (through - gameTicks), kPlayTimeCapTicks);
             gameTicks = through;
         } else {
