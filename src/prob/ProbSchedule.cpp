@@ -70,18 +70,21 @@ private:
 };
 
 #if defined(__SSE2__)
-// The same over 16-bit totals held in six vector registers, for lists of at most 32 766
-// elements (a table's low wins are a few tens of thousands at most): half the lanes, and the
-// lanes above the index found as one bit each rather than summed. The spreading loop spends
-// most of its instructions here.
+// The same over 16-bit totals held in vector registers, for lists of at most 32 766 elements
+// (a table's low wins are a few tens of thousands at most): half the lanes, and the lanes
+// above the index found as one bit each rather than summed. The spreading loop spends many
+// of its instructions here, so a table with few kinds of low win takes only the registers
+// that its runs fill: sixteen lanes to a pair of them, up to three pairs.
+template <int Pairs>
 class RunCounts16 {
 public:
     static constexpr std::int64_t MOST = 32766;
+    static constexpr int LANES = 16 * Pairs;
 
     RunCounts16(const std::array<std::int64_t, RunCounts::SIZE>& counts, int runs) {
-        alignas(16) std::array<std::int16_t, RunCounts::SIZE> through{};
+        alignas(16) std::array<std::int16_t, LANES> through{};
         std::int64_t sum = 0;
-        for (int r = 0; r < RunCounts::SIZE; ++r) {
+        for (int r = 0; r < LANES; ++r) {
             sum += r < runs ? counts[Z(r)] : 0;
             through[Z(r)] = r < runs ? static_cast<std::int16_t>(sum) : kBeyond;
         }
@@ -90,7 +93,8 @@ public:
     }
 
     // The totals rise with the run, so the lanes at or below the index come first and the
-    // first lane above it is the run; those above it are the ones the take lowers.
+    // first lane above it is the run; those above it are the ones the take lowers. The last
+    // run's total is all that is left, above every index, so a lane above is always found.
     int Take(int index) {
         const __m128i at = _mm_set1_epi16(static_cast<std::int16_t>(index));
         std::uint64_t above = 0;
@@ -106,10 +110,11 @@ public:
     }
 
 private:
-    static constexpr int kVectors = RunCounts::SIZE / 8;
+    static constexpr int kVectors = 2 * Pairs;
     static constexpr std::int16_t kBeyond = std::numeric_limits<std::int16_t>::max();
     __m128i m_Through[kVectors]{};  // a plain array: std::array would drop the vector type's alignment attributes
 };
+static_assert(RunCounts16<3>::LANES == RunCounts::SIZE);
 #endif
 
 }  // namespace
@@ -470,8 +475,14 @@ std::int64_t ProbManage::SpreadLow(int index) {
         }
     };
 #if defined(__SSE2__)
-    if (total <= RunCounts16::MOST) {
-        spread(RunCounts16(counts, runCount));
+    if (total <= RunCounts16<3>::MOST) {
+        if (runCount <= RunCounts16<1>::LANES) {
+            spread(RunCounts16<1>(counts, runCount));
+        } else if (runCount <= RunCounts16<2>::LANES) {
+            spread(RunCounts16<2>(counts, runCount));
+        } else {
+            spread(RunCounts16<3>(counts, runCount));
+        }
     } else {
         spread(RunCounts(counts, runCount));
     }
