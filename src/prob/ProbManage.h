@@ -369,7 +369,7 @@ private:
         m_OffBlank.push_back(static_cast<std::uint32_t>(slot));
         m_listAllot[static_cast<std::size_t>(slot)] = StoreRecord(a);
     }
-    void MarkNewRecord(int slot, const Allot& a) {
+    [[gnu::always_inline]] void MarkNewRecord(int slot, const Allot& a) {
         MarkSlot(slot);
         if (a.nType < 100 && a.nPoint != 0) MarkBigSlot(slot);  // what a window counts
         if ((a.nType | 2) == 102) Mark(m_ThunderMarks, slot);    // a bar or seven on the middle line
