@@ -399,7 +399,9 @@ private:
     // them as it writes records, so that its passes over a schedule that is mostly blank visit
     // only these; any other caller may have changed records by hand since and marks every slot.
     void MarkSlot(int slot) { Mark(m_Marks, slot); }
-    // A slot beyond the marks counts as marked: only a clear mark says "the shared blank".
+    // A clear mark says the slot stands for the shared blank: Make clears the marks only with
+    // every slot back on the blank, and nothing gives a slot another record without marking
+    // it. A slot beyond the marks counts as marked.
     bool IsMarked(int slot) const {
         const auto word = static_cast<std::size_t>(slot / 64);
         return word >= m_Marks.size() || ((m_Marks[word] >> (slot % 64)) & 1U) != 0;
