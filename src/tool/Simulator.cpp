@@ -377,11 +377,17 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     auto composed = [&](const ProbManage::Allot& r, int teaser, bool half, std::int64_t scheduled) {
         const std::int32_t type = r.nType;
         host.m_nTeaser = teaser;
-        ProbManage::Allot shown = r;
-        compose.m_bMissile = false;
-        compose.Compose(shown);
-        const SpinShape shape = SpinShape::Of(compose.m_nReelResult, compose.m_nPlayReel, compose.m_nChangeEventIndex[0],
-                                              compose.m_nChangeEventIndex[1], half);
+        SpinShape shape;
+        // A plain low hand is all in its outcome: no layout is made for it.
+        if (std::uint32_t outcome = 0; compose.DrawLowOutcome(r, outcome)) {
+            shape = SpinShape::OfOutcome(outcome, half);
+        } else {
+            ProbManage::Allot shown = r;
+            compose.m_bMissile = false;
+            compose.Compose(shown);
+            shape = SpinShape::Of(compose.m_nReelResult, compose.m_nPlayReel, compose.m_nChangeEventIndex[0],
+                                  compose.m_nChangeEventIndex[1], half);
+        }
         const int final = shape.points;
         const std::int64_t first = shape.firstStop >= 0 ? shape.firstStop : 0;
         if (shape.firstStop >= 0) ++st.thunderRespins;

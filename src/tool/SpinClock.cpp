@@ -99,22 +99,32 @@ private:
 
 }  // namespace
 
-SpinShape SpinShape::Of(const Layout& final, const Layout& first, int thunder, int submarine, bool half) {
-    // Four of a kind of a big symbol on a paying line plays that symbol's celebration.
-    auto celebration = [](std::uint32_t outcome) {
-        const int best = LineEval::BestOf(outcome);
-        return best >= Define::REEL_JOKER && best <= Define::REEL_TARGET && LineEval::FourOf(outcome) ? best : -1;
-    };
-    auto outcomeOf = [](const Layout& layout) { return LineEval::OutcomeAt(LineEval::LayoutIndex(layout)); };
+namespace {
+
+// Four of a kind of a big symbol on a paying line plays that symbol's celebration.
+int CelebrationOf(std::uint32_t outcome) {
+    const int best = LineEval::BestOf(outcome);
+    return best >= Define::REEL_JOKER && best <= Define::REEL_TARGET && LineEval::FourOf(outcome) ? best : -1;
+}
+
+std::uint32_t OutcomeOf(const Layout& layout) { return LineEval::OutcomeAt(LineEval::LayoutIndex(layout)); }
+
+}  // namespace
+
+SpinShape SpinShape::OfOutcome(std::uint32_t outcome, bool half) {
     SpinShape shape;
-    const std::uint32_t shown = outcomeOf(final);
-    shape.points = LineEval::PointOf(shown, half);
-    shape.celebration = celebration(shown);
+    shape.points = LineEval::PointOf(outcome, half);
+    shape.celebration = CelebrationOf(outcome);
+    return shape;
+}
+
+SpinShape SpinShape::Of(const Layout& final, const Layout& first, int thunder, int submarine, bool half) {
+    SpinShape shape = OfOutcome(OutcomeOf(final), half);
     shape.submarine = submarine != -1;
     if (thunder != -1) {
-        const std::uint32_t stopped = outcomeOf(first);
+        const std::uint32_t stopped = OutcomeOf(first);
         shape.firstStop = LineEval::PointOf(stopped, half);
-        shape.firstStopCelebration = celebration(stopped);
+        shape.firstStopCelebration = CelebrationOf(stopped);
     }
     return shape;
 }
@@ -132,11 +142,10 @@ float SpinClock::CelebrationSeconds(int symbol) {
     }
 }
 
-std::int64_t SpinClock::Frames(const SpinShape& shape) {
-    constexpr int kPlainSteps = 1024;  // pays up to 51150 points
+// A spin length not known yet, played once and kept.
+std::int64_t SpinClock::Timed(const SpinShape& shape) {
     if (shape.firstStop < 0 && !shape.submarine && shape.celebration < 0 && shape.points >= 0 && shape.points % 50 == 0 &&
-        shape.points / 50 < kPlainSteps) {
-        if (m_vecPlain.empty()) m_vecPlain.assign(kPlainSteps, -1);
+        shape.points / 50 < PLAIN_STEPS) {
         std::int64_t& frames = m_vecPlain[static_cast<std::size_t>(shape.points / 50)];
         if (frames < 0) frames = Play(shape);
         return frames;
