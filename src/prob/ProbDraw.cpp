@@ -8,6 +8,7 @@
 
 #include "platform/Console.h"
 #include "prob/ProbManage.h"
+#include "prob/ProbWinSpin.h"  // ProcEvent's countdown
 #include "rules/Define.h"
 #include "rules/Util.h"
 #include "platform/LogPanel.h"
@@ -267,8 +268,7 @@ ProbManage::Allot ProbManage::ProcEvent() {
     const bool leadInOver = m_listPrev.empty() && m_listTurn.empty() && m_nPrevTurn <= 0;
     if (leadInOver && !m_listBingoMoney.empty()) {
         if (m_nBingoTurn > 0) {
-            --m_nBingoTurn;
-            ++m_nBingoGiveTurnCount;
+            CountDownToPayment();
         } else if (m_bBeginBingo) {
             ++m_nBingoGiveTurnCount;
             const int v = m_listBingoMoney.front();
