@@ -39,11 +39,13 @@ public:
         if (++m_nHead == m_Items.size()) clear();
     }
     void push_back(int v) {
-        if (m_nHead > 0 && m_Items.size() == m_Items.capacity()) {
-            m_Items.erase(m_Items.begin(), m_Items.begin() + static_cast<std::ptrdiff_t>(m_nHead));
-            m_nHead = 0;
-        }
+        MakeRoom(1);
         m_Items.push_back(v);
+    }
+    // `count` copies of `v` at the back.
+    void append(std::size_t count, int v) {
+        MakeRoom(count);
+        m_Items.insert(m_Items.end(), count, v);
     }
     void push_front(int v) {
         if (m_nHead > 0) {
@@ -56,6 +58,13 @@ public:
     friend bool operator==(const IntQueue& a, const IntQueue& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
 
 private:
+    // Before `count` more at the back: the taken items make way when the buffer is full.
+    void MakeRoom(std::size_t count) {
+        if (m_nHead == 0 || m_Items.size() + count <= m_Items.capacity()) return;
+        m_Items.erase(m_Items.begin(), m_Items.begin() + static_cast<std::ptrdiff_t>(m_nHead));
+        m_nHead = 0;
+    }
+
     std::vector<int> m_Items;
     std::size_t m_nHead = 0;  // the first item not taken yet
 };

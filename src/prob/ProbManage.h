@@ -444,6 +444,10 @@ private:
     std::vector<bool> m_bHalvedPool;
     std::int64_t m_nBuilds = 0;
     Allot m_stResult;  // the record GetAllot hands out when it is not a schedule record
+    // Scratch of SetBingoMoney and SetBingoTurn, kept for its capacity: they run at every win.
+    std::vector<int> m_ScratchSpins;
+    std::vector<int> m_ScratchPieces;
+    std::vector<int> m_ScratchCounters;
 };
 
 template <typename Visit>
