@@ -1,6 +1,7 @@
 // Day and night: the normal alternation in segments from the table, the toggling while a win
 // is paid, and the two looks ahead (a surprise win coming, the next hit coming).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -140,9 +141,9 @@ int ProbManage::ProcBGChange() {
         }
     }
     const int k = Random().Range(3, 6);
-    if (!MayHoldContent(m_nIndex, k)) return result;  // a fake preview is marked content
-    for (int i = 0; i < k; ++i) {
-        const int p = m_nIndex + i;
+    // Only a slot with content can hold a fake preview.
+    for (std::uint64_t ahead = ContentAhead(m_nIndex, k); ahead != 0; ahead &= ahead - 1) {
+        const int p = m_nIndex + std::countr_zero(ahead);
         if (p >= m_nRecentFakePrev && p < ScheduleLength() && Record(p).nFakePrev > 0) {
             m_nRecentFakePrev = p;
             return Random().Range(0, 100) < 50 ? 100 : result;
@@ -155,10 +156,11 @@ int ProbManage::GetBingoNight(int add) { return BingoNight(add, Random().Shared(
 
 bool ProbManage::IsSurpClose() {
     const int k = Random().Range(2, 5);
-    if (!MayHoldContent(m_nIndex, k)) return false;  // a surprise is a big win: marked content
-    for (int i = 0; i < k; ++i) {
-        const int p = m_nIndex + i;
+    // A surprise is a big win, so only a slot with content can hold one.
+    for (std::uint64_t ahead = ContentAhead(m_nIndex, k); ahead != 0; ahead &= ahead - 1) {
+        const int p = m_nIndex + std::countr_zero(ahead);
         if (p >= ScheduleLength()) return false;
+        if (p < 0) continue;  // before the first spin takes its entry
         if (Record(p).nSurp == 1) {
             m_nForceNotChangeBGTurn = k + 3;
             return true;

@@ -138,24 +138,23 @@ public:
     // one that the walk takes and passes over. Every write to a record marks its slot; set
     // bits may also stand on blanks. A walker may step over the clear ones without looking.
     const std::vector<std::uint64_t>& ContentMarks() const { return m_Marks; }
-    // Whether any of the `count` (at most 64) slots from `first` on may hold other than a
-    // blank. The spin starts look a few entries ahead for a surprise or a fake preview at
-    // every spin, and nearly always the schedule ahead is blank. Answers yes where the marks
-    // cannot tell (a slot before the schedule, marks not covering it), so that the caller
-    // looks at the records themselves.
-    bool MayHoldContent(int first, int count) const {
-        if (count <= 0) return false;
-        if (first < 0 || count > 64) return true;
+    // The `count` (1 to 64) slots from `first` on that may hold other than a blank, bit i for
+    // slot first + i. The spin starts look a few entries ahead for a surprise or a fake
+    // preview at every spin, and nearly always the schedule ahead is blank. Every bit is set
+    // where the marks cannot tell (a slot before the schedule, marks not covering it), so
+    // that the caller looks at the records themselves.
+    std::uint64_t ContentAhead(int first, int count) const {
+        const std::uint64_t wanted = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << static_cast<unsigned>(count)) - 1;
+        if (first < 0 || count <= 0 || count > 64) return wanted;
         const auto word = static_cast<std::size_t>(first / 64);
         const auto bit = static_cast<unsigned>(first % 64);
-        if (word >= m_Marks.size()) return true;
+        if (word >= m_Marks.size()) return wanted;
         std::uint64_t ahead = m_Marks[word] >> bit;
         if (bit + static_cast<unsigned>(count) > 64U) {
-            if (word + 1 >= m_Marks.size()) return true;
+            if (word + 1 >= m_Marks.size()) return wanted;
             ahead |= m_Marks[word + 1] << (64U - bit);
         }
-        const std::uint64_t wanted = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << static_cast<unsigned>(count)) - 1;
-        return (ahead & wanted) != 0;
+        return ahead & wanted;
     }
     // Slots marked in one word of marks. Bit arithmetic rather than std::popcount, which
     // without a popcount instruction in the target is a library call.

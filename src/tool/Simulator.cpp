@@ -153,10 +153,30 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     // The spin before the first is taken as a blank one; frames per 1000 s, for whole ticks.
     const std::int64_t blankFrames = clock.Frames(SpinShape{});
     std::int64_t lastFrames = blankFrames;
-    // What a blank spin adds to the frames played, in whole ticks and the rest of them.
     const auto framesPerKilosecond = static_cast<std::int64_t>(std::llround(clock.Fps() * 1000.0));
-    const std::int64_t blankTicks = blankFrames * kTicksPerSecond * 1000 / framesPerKilosecond;
-    const std::int64_t blankRemainder = blankFrames * kTicksPerSecond * 1000 - blankTicks * framesPerKilosecond;
+    // The ticks of the frames played are kept whole, with what is left of them in 1/1000 of a
+    // frame: each spin's frames add their own whole ticks and rest, worked out once for each
+    // of the few lengths spins have, and the rests carry. No division per spin.
+    std::int64_t tickRest = 0;
+    std::vector<std::array<std::int64_t, 2>> ticksOfFrames(4096, {-1, 0});
+    const auto ticksOf = [&](std::int64_t frames) {
+        const auto split = [&] {
+            const std::int64_t whole = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
+            return std::array<std::int64_t, 2>{whole, frames * kTicksPerSecond * 1000 - whole * framesPerKilosecond};
+        };
+        if (frames < 0 || frames >= static_cast<std::int64_t>(ticksOfFrames.size())) return split();
+        auto& known = ticksOfFrames[static_cast<std::size_t>(frames)];
+        if (known[0] < 0) known = split();
+        return known;
+    };
+    // The ticks through the frames played once `frames` more are, and their rest.
+    const auto ticksAfter = [&](std::int64_t frames, std::int64_t& rest) {
+        const auto [whole, part] = ticksOf(frames);
+        rest = tickRest + part;
+        const bool carry = rest >= framesPerKilosecond;
+        if (carry) rest -= framesPerKilosecond;
+        return gameTicks + whole + (carry ? 1 : 0);
+    };
     std::int64_t playedFrames = 0;        // the frames of the spins played, each its own
     // A session ends with the last spin that starts inside its time, as the game's run does.
     const std::int64_t sessionFrames =
@@ -351,6 +371,46 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     // Worths that take `entries` >= 1 entries, rounded up, at two or three entries a worth.
     auto worthsFor = [perWorth](std::int64_t entries) { return perWorth == 2 ? (entries + 1) / 2 : (entries + 2) / 3; };
 
+    // What the spin shows of `r` and so what it pays and how long it takes: the layout the
+    // composer finds for it, and the figures it adds beside the schedule's.
+    auto composed = [&](const ProbManage::Allot& r, int teaser, bool half, std::int64_t scheduled) {
+        const std::int32_t type = r.nType;
+        host.m_nTeaser = teaser;
+        ProbManage::Allot shown = r;
+        compose.m_bMissile = false;
+        compose.Compose(shown);
+        const SpinShape shape = SpinShape::Of(compose.m_nReelResult, compose.m_nPlayReel, compose.m_nChangeEventIndex[0],
+                                              compose.m_nChangeEventIndex[1], half);
+        const int final = shape.points;
+        const std::int64_t first = shape.firstStop >= 0 ? shape.firstStop : 0;
+        if (shape.firstStop >= 0) ++st.thunderRespins;
+        if (shape.submarine) ++st.submarineRespins;
+        for (int c : {shape.firstStopCelebration, shape.celebration})
+            if (c >= 0) ++st.celebrations[static_cast<std::size_t>(c)];
+        std::int64_t owed = scheduled;
+        // A payout piece the reels could not show goes back to its win, as the spin
+        // controller gives it back; it is scheduled again when it is handed out again.
+        if (type == 0 && final < r.nPoint) {
+            const std::int32_t owedBefore = engine.m_Info.m_nBingoMoney;
+            engine.ReturnBingoMoney(r.nPoint - final);
+            const std::int64_t back = engine.m_Info.m_nBingoMoney - owedBefore;
+            st.paidLater += back;
+            owed -= back;
+        }
+        st.extraFirstStop += first;
+        const std::int64_t beyond = final - owed;
+        if (teaser != 0) {
+            st.extraTeaser += beyond;
+        } else if (type >= 1 && type <= 99) {
+            st.extraBigLines += beyond;
+        } else {
+            st.extraOther += beyond;
+        }
+        compose.m_nResultPoint = 0;
+        scheduledSumAdjust += owed - scheduled;
+        return shape;
+    };
+
     for (std::int64_t s = 0; s < spins; ++s) {
         // Outside win sequences and their lead-in, a spin changes nothing but the cursor, the
         // pacing store, the play time and the teaser list after a win until it takes an entry with content;
@@ -477,26 +537,30 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         // lead-in, a teaser shown, the session's end) is the engine's spin below.
         if (gameWalk) {
             std::int64_t k = 0;
-            std::int64_t remainder = 0;  // of the frames played so far, in ticks, once stepped
-            // The ticks of the frames played once this spin's are added: the frames of the one
-            // before (a blank one's, from the second spin of a stretch on, need no division).
-            // `rest` gets what is left over, for `remainder` once the spin is taken.
-            auto throughOf = [&](std::int64_t frames, std::int64_t& rest) {
-                if (k == 0 || lastFrames != blankFrames) {
-                    const std::int64_t through = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
-                    rest = frames * kTicksPerSecond * 1000 - through * framesPerKilosecond;
-                    return through;
-                }
-                rest = remainder + blankRemainder;
-                const bool carry = rest >= framesPerKilosecond;
-                if (carry) rest -= framesPerKilosecond;
-                return gameTicks + blankTicks + (carry ? 1 : 0);
-            };
             // GetAllot's walk over the entries with play time t, false where it would reach
             // an entry it reports (one with content, or the schedule's last).
             const std::vector<std::uint64_t>& marked = engine.ContentMarks();
             auto blankWalk = [&](std::int32_t& index, std::int32_t& pacing, std::int64_t& t) {
                 if (t < kWorthTicks) return true;
+                // One worth (nearly every spin: the play time piles up only inside a win) takes
+                // the entries its pacing reaches up to the first that may hold content (or the
+                // schedule's last), read off the marks at once.
+                if (t < 2 * kWorthTicks && pacing >= 0 && index >= 0 && index <= last && pacing + step <= 6400) {
+                    const std::int32_t due = pacing + step;
+                    const std::int32_t entries = due / 100;
+                    std::uint64_t stops = engine.ContentAhead(index, entries);
+                    if (last - index < entries) stops |= ~std::uint64_t{0} << static_cast<unsigned>(last - index);
+                    t -= kWorthTicks;
+                    if (stops == 0) {
+                        index += entries;
+                        pacing = due - 100 * entries;
+                        return true;
+                    }
+                    const auto blank = static_cast<std::int32_t>(std::countr_zero(stops));
+                    index += blank;
+                    pacing = due - 100 * (blank + 1);
+                    return false;
+                }
                 pacing += step;
                 t -= kWorthTicks;
                 for (;;) {
@@ -516,14 +580,14 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             };
             const auto nextSpin = [&] {
                 SpinStartClock c{gameFrames + lastFrames, 0, 0, 0};
-                c.through = throughOf(c.frames, c.rest);
+                c.through = ticksAfter(lastFrames, c.rest);
                 c.ticks = std::min(ticks + (c.through - gameTicks), kPlayTimeCapTicks);
                 return c;
             };
             const auto take = [&](const SpinStartClock& c) {
                 gameFrames = c.frames;
                 gameTicks = c.through;
-                remainder = c.rest;
+                tickRest = c.rest;
                 ticks = c.ticks;
             };
             const bool cursorKnown = engine.ScheduleLength() == length && marked.size() * 64 >= static_cast<std::size_t>(length);
@@ -538,7 +602,34 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 if (!inWin && (!cursorKnown || engine.m_nIndex < 0)) break;
                 engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
                 engine.m_nLastPiece = 0;
-                if (!inWin && !engine.m_bRepeat && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() && teasers.empty() &&
+                if (inWin) {
+                    // Until the lead-in is over and the next payment is due every spin of a win
+                    // is alike: a countdown moves, the creatures and the night are asked, and
+                    // what the win still owes stays as it is.
+                    const std::int64_t from = k;
+                    bool leadIn = waiting;
+                    do {
+                        take(nextSpin());
+                        if (!leadIn) {  // ProcEvent's countdown
+                            --engine.m_nBingoTurn;
+                            ++engine.m_nBingoGiveTurnCount;
+                        }
+                        const PreviewClock::Asked asked = shows.SpinStart(engine, ProbManage::Allot{}, host.IsNight(), playedFrames);
+                        host.Asked(asked.prev, asked.bingoNight);
+                        host.Shown(engine, ProbManage::Allot{});
+                        lastFrames = blankFrames;
+                        playedFrames += blankFrames;
+                        ++k;
+                        leadIn = !(engine.m_listPrev.empty() && engine.m_listTurn.empty() && engine.m_nPrevTurn <= 0) ||
+                                 engine.m_listBingoMoney.empty();
+                    } while ((leadIn || engine.m_nBingoTurn > 0) && teasers.empty() && s + k < spins &&
+                             !(sessionFrames > 0 && playedFrames >= sessionFrames));
+                    const std::int64_t unpaid = engine.m_Info.m_nBingoMoney;
+                    st.unpaidSpinSum += (k - from) * unpaid;
+                    if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
+                    continue;
+                }
+                if (!engine.m_bRepeat && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() && teasers.empty() &&
                     !host.IsNight() && shows.Quiet()) {
                     // By day with nothing on screen or queued, only the cursor, the play time
                     // and the day and night's draws move, until those force a night (the
@@ -565,27 +656,46 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 SpinStartClock next = nextSpin();
                 std::int32_t index = engine.m_nIndex;
                 std::int32_t pacing = engine.m_nMoveProb;
-                if (!inWin && !blankWalk(index, pacing, next.ticks)) break;
-                take(next);
-                if (inWin && !waiting) {  // ProcEvent's countdown
-                    --engine.m_nBingoTurn;
-                    ++engine.m_nBingoGiveTurnCount;
-                } else if (!inWin) {
-                    st.entriesTaken += index - engine.m_nIndex;
-                    engine.m_nIndex = index;
+                if (!blankWalk(index, pacing, next.ticks)) {
+                    // A low win, or a fake preview over a blank, is all the engine would hand
+                    // out here: taken as GetAllot takes it and shown as the engine's spin below
+                    // shows it. The rest (a big win, a thunder spin, the 50-bet halving, the
+                    // schedule's last entry) is the engine's.
+                    if (index >= last) break;
+                    const ProbManage::Allot r = std::as_const(engine).Entry(index);
+                    const bool low = r.nType >= 100 && r.nPoint > 0 && !(halvesBigLows && r.nPoint >= 5000);
+                    const bool show = r.nType == 0 && r.nPoint == 0 && r.nFakePrev > 0;  // a mark may stand on a blank
+                    if (r.nThunder == 1 || !(low || show)) break;
+                    take(next);
+                    st.entriesTaken += index + 1 - engine.m_nIndex;
+                    engine.m_nIndex = index + 1;
                     engine.m_nMoveProb = pacing;
+                    const PreviewClock::Asked asked = shows.SpinStart(engine, r, host.IsNight(), playedFrames);
+                    host.Asked(asked.prev, asked.bingoNight);
+                    SpinShape shape;
+                    if (low) {
+                        shape = composed(r, 0, false, r.nPoint);
+                    } else if (!teasers.empty()) {
+                        teasers.pop_front();  // a teaser list's "nothing"
+                    }
+                    host.Shown(engine, r);
+                    lastFrames = clock.Frames(shape);
+                    playedFrames += lastFrames;
+                    stopSpin(k, shape.points, low ? r.nPoint : 0);
+                    s += k + 1;
+                    k = 0;
+                    continue;
                 }
+                take(next);
+                st.entriesTaken += index - engine.m_nIndex;
+                engine.m_nIndex = index;
+                engine.m_nMoveProb = pacing;
                 const PreviewClock::Asked asked = shows.SpinStart(engine, ProbManage::Allot{}, host.IsNight(), playedFrames);
                 host.Asked(asked.prev, asked.bingoNight);
-                if (!inWin && !teasers.empty()) teasers.pop_front();  // a teaser list's "nothing"
+                if (!teasers.empty()) teasers.pop_front();  // a teaser list's "nothing"
                 host.Shown(engine, ProbManage::Allot{});
                 lastFrames = blankFrames;
                 playedFrames += blankFrames;
-                if (inWin) {
-                    const std::int64_t unpaid = engine.m_Info.m_nBingoMoney;
-                    st.unpaidSpinSum += unpaid;
-                    if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
-                }
                 ++k;
             }
             blankSpins(k);
@@ -599,8 +709,8 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             }
             // The play time the last spin brought (a blank one before the first), in whole
             // ticks of the frames played so far.
+            const std::int64_t through = ticksAfter(lastFrames, tickRest);
             gameFrames += lastFrames;
-            const std::int64_t through = gameFrames * kTicksPerSecond * 1000 / framesPerKilosecond;
             ticks = std::min(ticks + (through - gameTicks), kPlayTimeCapTicks);
             gameTicks = through;
         } else {
@@ -644,40 +754,8 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         SpinShape shape;
         const bool content = type != 0 || r.nPoint != 0 || r.nThunder == 1 || teaser != 0;
         if ((type >= 1 && type <= 99) || r.nThunder == 1 || (gameTime && content)) {
-            host.m_nTeaser = teaser;
-            ProbManage::Allot shown = r;
-            compose.m_bMissile = false;
-            compose.Compose(shown);
-            shape = SpinShape::Of(compose.m_nReelResult, compose.m_nPlayReel, compose.m_nChangeEventIndex[0],
-                                  compose.m_nChangeEventIndex[1], half);
-            const int final = shape.points;
-            const std::int64_t first = shape.firstStop >= 0 ? shape.firstStop : 0;
-            paid = final + first;
-            if (shape.firstStop >= 0) ++st.thunderRespins;
-            if (shape.submarine) ++st.submarineRespins;
-            for (int c : {shape.firstStopCelebration, shape.celebration})
-                if (c >= 0) ++st.celebrations[static_cast<std::size_t>(c)];
-            std::int64_t owed = scheduled;
-            // A payout piece the reels could not show goes back to its win, as the spin
-            // controller gives it back; it is scheduled again when it is handed out again.
-            if (type == 0 && final < r.nPoint) {
-                const std::int32_t owedBefore = engine.m_Info.m_nBingoMoney;
-                engine.ReturnBingoMoney(r.nPoint - final);
-                const std::int64_t back = engine.m_Info.m_nBingoMoney - owedBefore;
-                st.paidLater += back;
-                owed -= back;
-            }
-            st.extraFirstStop += first;
-            const std::int64_t beyond = final - owed;
-            if (teaser != 0) {
-                st.extraTeaser += beyond;
-            } else if (type >= 1 && type <= 99) {
-                st.extraBigLines += beyond;
-            } else {
-                st.extraOther += beyond;
-            }
-            compose.m_nResultPoint = 0;
-            scheduledSumAdjust += owed - scheduled;
+            shape = composed(r, teaser, half, scheduled);
+            paid = shape.points + (shape.firstStop >= 0 ? shape.firstStop : 0);
         } else if (teaser != 0) {
             paid += 100;  // the one teaser layout there is: a lone sea squirt on the top line
             st.extraTeaser += 100;
