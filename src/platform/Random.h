@@ -59,8 +59,9 @@ public:
 private:
     static constexpr std::uint64_t kMul = 6364136223846793005ULL;
     // Uniform over [0, bound), bound > 0. The first product nearly always stands, and that
-    // much stays small enough to go inline into the loops that draw at every spin.
-    std::uint32_t Below(std::uint32_t bound) {
+    // much is small enough to go inline even into the long loops that draw at every spin,
+    // where the compiler would otherwise call it.
+    [[gnu::always_inline]] std::uint32_t Below(std::uint32_t bound) {
         std::uint64_t m = std::uint64_t{NextU32()} * bound;
         if (static_cast<std::uint32_t>(m) < bound) [[unlikely]]
             m = Redraw(m, bound);
