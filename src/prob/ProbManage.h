@@ -3,6 +3,7 @@
 // spin outcomes fixed in advance, walks that schedule at the pace of play time and bet, pays
 // big wins out over many spins, decides previews and day/night, and keeps credit, bet and
 // the saved progress.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -155,6 +156,17 @@ public:
             ahead |= m_Marks[word + 1] << (64U - bit);
         }
         return ahead & wanted;
+    }
+    // The first of the `count` slots from `first` on that may hold content, counted from
+    // `first`; `count` when there is none. A stretch of a win's piled-up play time may walk
+    // thousands of entries at once.
+    std::int64_t FirstContent(int first, std::int64_t count) const {
+        for (std::int64_t done = 0; done < count; done += 64) {
+            const int n = static_cast<int>(std::min<std::int64_t>(64, count - done));
+            const std::uint64_t ahead = ContentAhead(first + static_cast<int>(done), n);
+            if (ahead != 0) return done + std::countr_zero(ahead);
+        }
+        return count;
     }
     // Slots marked in one word of marks. Bit arithmetic rather than std::popcount, which
     // without a popcount instruction in the target is a library call.

@@ -294,12 +294,28 @@ ReelCompose::LowPick& ReelCompose::LowPickOf(int shape, int target) {
     return m_LowPicks.back();
 }
 
-Layout ReelCompose::DrawLow(const std::vector<LowPick::Cell>& cells, std::uint32_t total) {
+std::pair<const ReelCompose::LowPick::Cell*, std::size_t> ReelCompose::DrawCell(const std::vector<LowPick::Cell>& cells,
+                                                                               std::uint32_t total) {
     Rng& rng = m_Random.Shared();
     const LowPick::Cell& cell = cells[static_cast<std::size_t>(rng.Next(static_cast<int>(cells.size())))];
     const std::size_t side = static_cast<std::uint32_t>(rng.Next(static_cast<int>(total))) < cell.threshold ? 0 : 1;
-    m_nResultPoint = CalcPointOf(cell.outcome[side], Half());
-    return LineEval::LayoutAt(static_cast<int>(cell.layout[side]));
+    return {&cell, side};
+}
+
+Layout ReelCompose::DrawLow(const std::vector<LowPick::Cell>& cells, std::uint32_t total) {
+    const auto [cell, side] = DrawCell(cells, total);
+    m_nResultPoint = CalcPointOf(cell->outcome[side], Half());
+    return LineEval::LayoutAt(static_cast<int>(cell->layout[side]));
+}
+
+bool ReelCompose::DrawLowOutcome(const Allot& allot, std::uint32_t& outcome) {
+    if (m_Search != Search::OUTCOMES || allot.nType < 100 || allot.nThunder == 1) return false;
+    const int s = (allot.nType - 100) / 2 + 1;
+    const LowPick& pick = LowPickOf(ReelSearchTable::LowShape(s, allot.nType % 2 != 0, allot.nAllot), allot.nPoint);
+    if (pick.mayGiveUp) return false;
+    const auto [cell, side] = DrawCell(pick.outcomes, pick.total);
+    outcome = cell->outcome[side];
+    return true;
 }
 
 Layout ReelCompose::SetBigResult(const Allot& allot) {

@@ -74,6 +74,11 @@ public:
     // (thunder reel, best win, re-spin events). The spin controller calls the two halves
     // itself, with its own work between them.
     void Compose(Allot& allot);
+    // With OUTCOMES: what Compose would show of a low hand without thunder, as its layout's
+    // outcome, from the same draws in the same order, without making the layout. False, and
+    // nothing drawn, where it cannot say (any other hand, or a search that could give up and
+    // fall back to another hand): Compose plays that.
+    bool DrawLowOutcome(const Allot& allot, std::uint32_t& outcome);
     // Step one: the final layout into m_nReelResult. A low hand that cannot be shown is
     // rewritten in `allot` to the hand that is shown instead.
     void ComposeFinal(Allot& allot);
@@ -161,6 +166,8 @@ private:
     };
     const PointPick& PointPickOf(int target, int thunder);
     Layout DrawLow(const std::vector<LowPick::Cell>& cells, std::uint32_t total);
+    // The cell and side an alias table's two draws take.
+    std::pair<const LowPick::Cell*, std::size_t> DrawCell(const std::vector<LowPick::Cell>& cells, std::uint32_t total);
 
     const ProbManage& m_Prob;
     ReelComposeHost& m_Host;

@@ -50,9 +50,16 @@ public:
     // the outcome beside the layout's index.
     int CalcPointOf(std::uint32_t outcome, bool half) {
         Decode(outcome);
-        int total = static_cast<int>(outcome & 1023U) * 50;
+        return PointOf(outcome, half);
+    }
+    // What an outcome pays, and its best hand: the symbol (-1: none) and whether it is four
+    // of a kind; for a caller that needs no cells.
+    static int PointOf(std::uint32_t outcome, bool half) {
+        const int total = static_cast<int>(outcome & 1023U) * 50;
         return total >= 5000 && half ? total / 2 : total;
     }
+    static int BestOf(std::uint32_t outcome) { return static_cast<int>((outcome >> 25U) & 15U) - 1; }
+    static bool FourOf(std::uint32_t outcome) { return ((outcome >> 29U) & 1U) != 0; }
     static std::uint32_t OutcomeAt(int index) { return g_pOutcome[g_pLayoutOutcome[index]]; }
     // The same by walking the rules line by line; the table is built from it.
     int CalcPointByRules(const Layout& reel, bool half);
@@ -89,10 +96,9 @@ private:
         std::memcpy(m_bBingoLine, &lines, sizeof m_bBingoLine);
         std::memcpy(&m_bBingoReel[0][0], &low, 8);
         std::memcpy(&m_bBingoReel[2][2], &high, 4);
-        int best = static_cast<int>((e >> 25U) & 15U) - 1;
+        const int best = BestOf(e);
         m_nBigBingoReel = best;
-        int count = (e >> 29U) & 1U ? 4 : 3;
-        m_nBingoCount = best != -1 ? count : m_nBingoCount;
+        m_nBingoCount = best != -1 ? (FourOf(e) ? 4 : 3) : m_nBingoCount;
     }
 
     static constexpr int Wrap(int p) {

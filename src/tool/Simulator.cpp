@@ -158,15 +158,17 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     // frame: each spin's frames add their own whole ticks and rest, worked out once for each
     // of the few lengths spins have, and the rests carry. No division per spin.
     std::int64_t tickRest = 0;
+    const auto split = [framesPerKilosecond](std::int64_t frames) {
+        const std::int64_t whole = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
+        return std::array<std::int64_t, 2>{whole, frames * kTicksPerSecond * 1000 - whole * framesPerKilosecond};
+    };
+    const std::array<std::int64_t, 2> blankSplit = split(blankFrames);
     std::vector<std::array<std::int64_t, 2>> ticksOfFrames(4096, {-1, 0});
     const auto ticksOf = [&](std::int64_t frames) {
-        const auto split = [&] {
-            const std::int64_t whole = frames * kTicksPerSecond * 1000 / framesPerKilosecond;
-            return std::array<std::int64_t, 2>{whole, frames * kTicksPerSecond * 1000 - whole * framesPerKilosecond};
-        };
-        if (frames < 0 || frames >= static_cast<std::int64_t>(ticksOfFrames.size())) return split();
+        if (frames == blankFrames) return blankSplit;
+        if (frames < 0 || frames >= static_cast<std::int64_t>(ticksOfFrames.size())) return split(frames);
         auto& known = ticksOfFrames[static_cast<std::size_t>(frames)];
-        if (known[0] < 0) known = split();
+        if (known[0] < 0) known = split(frames);
         return known;
     };
     // The ticks through the frames played once `frames` more are, and their rest.
@@ -376,11 +378,17 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     auto composed = [&](const ProbManage::Allot& r, int teaser, bool half, std::int64_t scheduled) {
         const std::int32_t type = r.nType;
         host.m_nTeaser = teaser;
-        ProbManage::Allot shown = r;
-        compose.m_bMissile = false;
-        compose.Compose(shown);
-        const SpinShape shape = SpinShape::Of(compose.m_nReelResult, compose.m_nPlayReel, compose.m_nChangeEventIndex[0],
-                                              compose.m_nChangeEventIndex[1], half);
+        SpinShape shape;
+        // A plain low hand is all in its outcome: no layout is made for it.
+        if (std::uint32_t outcome = 0; compose.DrawLowOutcome(r, outcome)) {
+            shape = SpinShape::OfOutcome(outcome, half);
+        } else {
+            ProbManage::Allot shown = r;
+            compose.m_bMissile = false;
+            compose.Compose(shown);
+            shape = SpinShape::Of(compose.m_nReelResult, compose.m_nPlayReel, compose.m_nChangeEventIndex[0],
+                                  compose.m_nChangeEventIndex[1], half);
+        }
         const int final = shape.points;
         const std::int64_t first = shape.firstStop >= 0 ? shape.firstStop : 0;
         if (shape.firstStop >= 0) ++st.thunderRespins;
@@ -542,23 +550,24 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             const std::vector<std::uint64_t>& marked = engine.ContentMarks();
             auto blankWalk = [&](std::int32_t& index, std::int32_t& pacing, std::int64_t& t) {
                 if (t < kWorthTicks) return true;
-                // One worth (nearly every spin: the play time piles up only inside a win) takes
-                // the entries its pacing reaches up to the first that may hold content (or the
-                // schedule's last), read off the marks at once.
-                if (t < 2 * kWorthTicks && pacing >= 0 && index >= 0 && index <= last && pacing + step <= 6400) {
-                    const std::int32_t due = pacing + step;
-                    const std::int32_t entries = due / 100;
-                    std::uint64_t stops = engine.ContentAhead(index, entries);
-                    if (last - index < entries) stops |= ~std::uint64_t{0} << static_cast<unsigned>(last - index);
-                    t -= kWorthTicks;
-                    if (stops == 0) {
-                        index += entries;
-                        pacing = due - 100 * entries;
+                if (pacing >= 0 && index >= 0 && index <= last) {
+                    // The worths the play time pays for (one in nearly every spin; many after a
+                    // win, which piles the time up) reach a number of entries by their pacing;
+                    // they are taken up to the first that may hold content, or the schedule's
+                    // last, as the marks say, and the worths it takes to get there.
+                    const std::int64_t worths = t < 2 * kWorthTicks ? 1 : t / kWorthTicks;
+                    const std::int64_t reach = (pacing + worths * step) / 100;
+                    const std::int64_t stop = engine.FirstContent(index, std::min<std::int64_t>(reach, last - index));
+                    if (stop >= reach) {
+                        index += static_cast<std::int32_t>(reach);
+                        pacing += static_cast<std::int32_t>(worths * step - 100 * reach);
+                        t -= worths * kWorthTicks;
                         return true;
                     }
-                    const auto blank = static_cast<std::int32_t>(std::countr_zero(stops));
-                    index += blank;
-                    pacing = due - 100 * (blank + 1);
+                    const std::int64_t needed = std::max<std::int64_t>(1, (100 * (stop + 1) - pacing + step - 1) / step);
+                    index += static_cast<std::int32_t>(stop);
+                    pacing += static_cast<std::int32_t>(needed * step - 100 * (stop + 1));
+                    t -= needed * kWorthTicks;
                     return false;
                 }
                 pacing += step;

@@ -99,22 +99,32 @@ private:
 
 }  // namespace
 
-SpinShape SpinShape::Of(const Layout& final, const Layout& first, int thunder, int submarine, bool half) {
-    LineEval lines;
-    // Four of a kind of a big symbol on a paying line plays that symbol's celebration.
-    auto celebration = [&lines] {
-        return lines.m_nBigBingoReel >= Define::REEL_JOKER && lines.m_nBigBingoReel <= Define::REEL_TARGET &&
-                       lines.m_nBingoCount == 4
-                   ? lines.m_nBigBingoReel
-                   : -1;
-    };
+namespace {
+
+// Four of a kind of a big symbol on a paying line plays that symbol's celebration.
+int CelebrationOf(std::uint32_t outcome) {
+    const int best = LineEval::BestOf(outcome);
+    return best >= Define::REEL_JOKER && best <= Define::REEL_TARGET && LineEval::FourOf(outcome) ? best : -1;
+}
+
+std::uint32_t OutcomeOf(const Layout& layout) { return LineEval::OutcomeAt(LineEval::LayoutIndex(layout)); }
+
+}  // namespace
+
+SpinShape SpinShape::OfOutcome(std::uint32_t outcome, bool half) {
     SpinShape shape;
-    shape.points = lines.CalcPoint(final, half);
-    shape.celebration = celebration();
+    shape.points = LineEval::PointOf(outcome, half);
+    shape.celebration = CelebrationOf(outcome);
+    return shape;
+}
+
+SpinShape SpinShape::Of(const Layout& final, const Layout& first, int thunder, int submarine, bool half) {
+    SpinShape shape = OfOutcome(OutcomeOf(final), half);
     shape.submarine = submarine != -1;
     if (thunder != -1) {
-        shape.firstStop = lines.CalcPoint(first, half);
-        shape.firstStopCelebration = celebration();
+        const std::uint32_t stopped = OutcomeOf(first);
+        shape.firstStop = LineEval::PointOf(stopped, half);
+        shape.firstStopCelebration = CelebrationOf(stopped);
     }
     return shape;
 }

@@ -27,6 +27,8 @@ struct SpinShape {
     // `thunder` or the missiles reel `submarine` in between (-1: neither), its pays halved
     // when `half`: what the spin controller makes of it.
     static SpinShape Of(const Layout& final, const Layout& first, int thunder, int submarine, bool half);
+    // A spin without thunder or missiles that ends on a layout of this outcome.
+    static SpinShape OfOutcome(std::uint32_t outcome, bool half);
 };
 
 class SpinClock {

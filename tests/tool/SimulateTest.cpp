@@ -38,6 +38,14 @@ SimulateConfig Tiny(double secondsPerSpin, std::int64_t spins) {
 // entry is taken per 6 seconds of play. So the return per bet of 100 is 70 % of the share of
 // spins that find an entry: all of them at 6 s a spin, half at 3 s, and (capped by nothing)
 // twice the entries at 12 s.
+std::vector<std::string> ShippedSources() {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(CORAL_TABLE_SOURCE_DIR))
+        if (e.path().extension() == ".json") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 TEST(Simulator, ReturnOfATableWorkedOutByHand) {
     struct Case {
         double seconds;
@@ -153,11 +161,14 @@ TEST(Simulator, FastBlankWalkChangesNothingInGameTime) {
         int bet;
         double sessionSeconds = 0;
         std::int64_t spins = 20000;
+        int shipped = -1;  // a shipped table, whose low wins and fake previews are many
     };
+    const TableSet shipped = TableSource::ReadJsonFiles(ShippedSources());
     for (Case c : {Case{50}, Case{100}, Case{200}, Case{300}, Case{100, 3000.0}, Case{300, 1234.5},
-                   Case{200, 0, Simulator::BATCH_SPINS + 77}}) {
+                   Case{200, 0, Simulator::BATCH_SPINS + 77}, Case{200, 0, 40000, 1}, Case{300, 0, 40000, 1},
+                   Case{300, 0, 40000, 3}}) {
         SimulateConfig config = Tiny(4.5, c.spins);
-        config.table = testing::WindowTable();
+        config.table = c.shipped < 0 ? testing::WindowTable() : shipped.tables.at(static_cast<std::size_t>(c.shipped)).info;
         config.bet = c.bet;
         config.gameTime = true;
         config.sessionSeconds = c.sessionSeconds;
@@ -165,9 +176,9 @@ TEST(Simulator, FastBlankWalkChangesNothingInGameTime) {
         const SimulateStats fast = Simulator(config).Run();
         config.fastBlanks = false;
         const SimulateStats slow = Simulator(config).Run();
-        EXPECT_TRUE(fast == slow) << "bet " << c.bet << ", sessions of " << c.sessionSeconds << " s: paid " << fast.paid
+        EXPECT_TRUE(fast == slow) << "table " << c.shipped << ", bet " << c.bet << ", sessions of " << c.sessionSeconds << " s: paid " << fast.paid
                                   << " against " << slow.paid << ", spins " << fast.spins << " against " << slow.spins;
-        EXPECT_GT(fast.sequences.size(), 1U);
+        EXPECT_GT(fast.sequences.size(), c.shipped < 0 ? 1U : 0U);  // big wins were played
         if (c.sessionSeconds > 0) EXPECT_GT(fast.sessions.size(), 1U);
     }
 }
@@ -527,14 +538,6 @@ TEST(SimulateCommand, RefusesWrongArguments) {
 }
 
 // ---- the tables we ship ----------------------------------------------------------------------
-
-std::vector<std::string> ShippedSources() {
-    std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(CORAL_TABLE_SOURCE_DIR))
-        if (e.path().extension() == ".json") files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 TEST(ShippedTables, AtLeastFourAndAllValid) {
     const TableSet set = TableSource::ReadJsonFiles(ShippedSources());
