@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -26,6 +25,7 @@
 #include "rules/Define.h"
 #include "tool/ProbTool.h"
 #include "tool/Simulator.h"
+#include "tool/TableSource.h"
 #include "tool/ToolError.h"
 
 namespace coral {
@@ -85,12 +85,6 @@ struct ComposeReport {
     ProbManage::Allot slowest;  // the outcome of the slowest composition, as scheduled
     std::string slowestPath;
 };
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ToolError("cannot open " + path);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The spin controller as far as the composer and the engine see it: the spin start's calls
 // into the engine around each draw (day/night requests, previews), with every preview over by
@@ -194,7 +188,7 @@ ComposeReport Run(const ComposeOptions& o) {
     if (o.spins < 1) throw ToolError("--spins must be at least 1", 2);
     if (!(o.secondsPerSpin > 0.0) || !std::isfinite(o.secondsPerSpin))
         throw ToolError("--seconds-per-spin must be a positive number", 2);
-    auto bytes = ReadBytes(o.file);
+    auto bytes = TableSource::ReadBytes(o.file);
 
     ComposeReport r;
     r.seed = o.seeded ? o.seed : Clock::Current().Ticks() * 0x9e3779b97f4a7c15ULL;

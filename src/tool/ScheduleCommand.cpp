@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -26,6 +25,7 @@
 #include "tool/ProbTool.h"
 #include "tool/SvgPlot.h"
 #include "tool/TableJson.h"
+#include "tool/TableSource.h"
 #include "tool/ToolError.h"
 
 namespace coral {
@@ -72,18 +72,12 @@ struct ScheduleReport {
     std::vector<std::string> notes;  // what the builder logged about the table
 };
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ToolError("cannot open " + path);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::int32_t Wrap32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
 ScheduleReport Build(const ScheduleOptions& o) {
-    auto bytes = ReadBytes(o.file);
+    auto bytes = TableSource::ReadBytes(o.file);
     if (o.bet != 50 && o.bet != 100 && o.bet != 200 && o.bet != 300)
         throw ToolError("--bet must be 50, 100, 200 or 300, not " + std::to_string(o.bet), 2);
 

@@ -142,11 +142,10 @@ float SpinClock::CelebrationSeconds(int symbol) {
     }
 }
 
-std::int64_t SpinClock::Frames(const SpinShape& shape) {
-    constexpr int kPlainSteps = 1024;  // pays up to 51150 points
+// A spin length not known yet, played once and kept.
+std::int64_t SpinClock::Timed(const SpinShape& shape) {
     if (shape.firstStop < 0 && !shape.submarine && shape.celebration < 0 && shape.points >= 0 && shape.points % 50 == 0 &&
-        shape.points / 50 < kPlainSteps) {
-        if (m_vecPlain.empty()) m_vecPlain.assign(kPlainSteps, -1);
+        shape.points / 50 < PLAIN_STEPS) {
         std::int64_t& frames = m_vecPlain[static_cast<std::size_t>(shape.points / 50)];
         if (frames < 0) frames = Play(shape);
         return frames;

@@ -37,8 +37,16 @@ public:
 
     explicit SpinClock(double fps = FPS);
 
-    // Frames from the frame a spin starts in to the frame the next one starts in.
-    std::int64_t Frames(const SpinShape& shape);
+    // Frames from the frame a spin starts in to the frame the next one starts in. A plain
+    // spin (no strike, no missiles, no celebration: nearly every one) is looked up by its pay.
+    std::int64_t Frames(const SpinShape& shape) {
+        if (shape.firstStop < 0 && !shape.submarine && shape.celebration < 0 && shape.points >= 0 &&
+            shape.points % 50 == 0 && shape.points / 50 < PLAIN_STEPS) {
+            const std::int64_t known = m_vecPlain[static_cast<std::size_t>(shape.points / 50)];
+            if (known >= 0) return known;
+        }
+        return Timed(shape);
+    }
     double Seconds(const SpinShape& shape) { return static_cast<double>(Frames(shape)) / m_fFps; }
     double Fps() const { return m_fFps; }
 
@@ -46,13 +54,15 @@ public:
     static float CelebrationSeconds(int symbol);
 
 private:
+    static constexpr int PLAIN_STEPS = 1024;  // pays up to 51150 points
+    std::int64_t Timed(const SpinShape& shape);
     std::int64_t Play(const SpinShape& shape) const;
 
     double m_fFps;
     float m_fDt;
     // Plain spins (no strike, no missiles, no celebration) by their pay in steps of 50: nearly
     // every spin, looked up without the map. -1: not played yet.
-    std::vector<std::int64_t> m_vecPlain;
+    std::vector<std::int64_t> m_vecPlain = std::vector<std::int64_t>(PLAIN_STEPS, -1);
     std::map<decltype(SpinShape{}.Key()), std::int64_t> m_Known;
 };
 
