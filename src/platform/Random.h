@@ -58,18 +58,21 @@ public:
 
 private:
     static constexpr std::uint64_t kMul = 6364136223846793005ULL;
-    // Uniform over [0, bound), bound > 0.
-    std::uint32_t Below(std::uint32_t bound) {
+    // Uniform over [0, bound), bound > 0. The first product nearly always stands, and that
+    // much is small enough to go inline even into the long loops that draw at every spin,
+    // where the compiler would otherwise call it.
+    [[gnu::always_inline]] std::uint32_t Below(std::uint32_t bound) {
         std::uint64_t m = std::uint64_t{NextU32()} * bound;
-        auto low = static_cast<std::uint32_t>(m);
-        if (low < bound) {
-            std::uint32_t threshold = (0U - bound) % bound;
-            while (low < threshold) {
-                m = std::uint64_t{NextU32()} * bound;
-                low = static_cast<std::uint32_t>(m);
-            }
-        }
+        if (static_cast<std::uint32_t>(m) < bound) [[unlikely]]
+            m = Redraw(m, bound);
         return static_cast<std::uint32_t>(m >> 32U);
+    }
+    // Below's product `m` fell where it might be biased: redrawn while it lies under the
+    // threshold.
+    [[gnu::noinline]] std::uint64_t Redraw(std::uint64_t m, std::uint32_t bound) {
+        const std::uint32_t threshold = (0U - bound) % bound;
+        while (static_cast<std::uint32_t>(m) < threshold) m = std::uint64_t{NextU32()} * bound;
+        return m;
     }
 
     std::uint64_t m_nState = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "prob/ProbManage.h"
+#include "prob/ProbWinSpin.h"
 #include "platform/LogPanel.h"
 
 namespace coral {
@@ -151,29 +152,7 @@ int ProbManage::ProcBGChange() {
     return result;
 }
 
-int ProbManage::GetBingoNight(int add) {
-    if (m_bRepeat && !m_bBeginBingo) {
-        if (m_nBingoTurn < Random().Range(3, 5)) {
-            m_nBingoNightTurn = m_nBingoTurn + Random().Range(2, 4);
-            return 101;
-        }
-    }
-    const bool paying = m_bBeginBingo && m_bEvent;
-    if (m_listRepeatTurn.empty() && !m_bRepeat && !paying) return 0;
-    int result = 0;
-    if (m_nBingoNightTurn >= 1) {
-        m_nBingoNightTurn += add - 1;
-        if (m_nBingoNightTurn <= 0) {
-            m_nBingoNightTurn = Random().Range(1, 4);
-            result = 1;
-        }
-    }
-    if (m_PrevInBingo.nPrev >= 2 && m_nBingoInPrevTurn >= 1 && m_nBingoInPrevTurn < Random().Range(2, 6)) {
-        m_nBingoNightTurn = m_nBingoInPrevTurn + Random().Range(1, 4);
-        return 100;
-    }
-    return result;
-}
+int ProbManage::GetBingoNight(int add) { return BingoNight(add, Random().Shared()); }
 
 bool ProbManage::IsSurpClose() {
     const int k = Random().Range(2, 5);

@@ -8,6 +8,7 @@
 
 #include "platform/Console.h"
 #include "prob/ProbManage.h"
+#include "prob/ProbWinSpin.h"  // ProcEvent's countdown
 #include "rules/Define.h"
 #include "rules/Util.h"
 #include "platform/LogPanel.h"
@@ -181,14 +182,13 @@ void ProbManage::SetBingoMoney(const Allot& a) {
     m_listBingoMoney.clear();
     m_listBingoTurn.clear();
     for (auto& list : m_listPrevInBingoTurn) list.clear();
-    std::vector<int> spinsOfHit;
-    spinsOfHit.reserve(static_cast<std::size_t>(std::max(a.nAllot, 0)));
+    std::vector<int>& spinsOfHit = m_ScratchSpins;
+    spinsOfHit.clear();
 
     m_Info.m_nBingoMoney = a.nPoint * a.nAllot;
     const int spins = a.nPoint / 2500 - 1;
     const int first = FirstPayment(a.nType);
-    std::vector<int> pieces;
-    pieces.reserve(static_cast<std::size_t>(std::max(spins, 0)) + 2);  // a hit has at most spins + 1 pieces
+    std::vector<int>& pieces = m_ScratchPieces;
     for (int h = 0; h < a.nAllot; ++h) {
         m_listBingoMoney.push_back(first);
         int rest = a.nPoint - first;
@@ -223,7 +223,7 @@ void ProbManage::SetBingoMoney(const Allot& a) {
                 j = 0;
             }
         }
-        for (int piece : Util::Shuffle(pieces, Random().Shared())) m_listBingoMoney.push_back(piece);
+        Util::Deal(pieces, Random().Shared(), [this](int piece) { m_listBingoMoney.push_back(piece); });
         SetBingoTurn(a.nPoint, spins, j);
         spinsOfHit.push_back(spins);
         if (h != a.nAllot - 1) m_listBingoMoney.push_back(0);
@@ -236,7 +236,8 @@ void ProbManage::SetBingoMoney(const Allot& a) {
 void ProbManage::SetBingoTurn(int point, int total, int count) {
     if (count <= 0) return;
     if (LogPanel::IsLogging()) LogLine("SetBingoTurn point(", point, ") count(", count, ") total(", total, ")");
-    std::vector<int> counters(Z(count), 0);
+    std::vector<int>& counters = m_ScratchCounters;
+    counters.assign(Z(count), 0);
     int rest = total - count;
     while (rest > 0) {
         int i = 0;
@@ -267,8 +268,7 @@ ProbManage::Allot ProbManage::ProcEvent() {
     const bool leadInOver = m_listPrev.empty() && m_listTurn.empty() && m_nPrevTurn <= 0;
     if (leadInOver && !m_listBingoMoney.empty()) {
         if (m_nBingoTurn > 0) {
-            --m_nBingoTurn;
-            ++m_nBingoGiveTurnCount;
+            CountDownToPayment();
         } else if (m_bBeginBingo) {
             ++m_nBingoGiveTurnCount;
             const int v = m_listBingoMoney.front();
@@ -340,7 +340,7 @@ void ProbManage::SetRepeatTurn() {
     m_listRepeatTurn.clear();
     auto addRun = [this] {
         const int zeros = Random().Range(5, 16);
-        for (int i = 0; i < zeros; ++i) m_listRepeatTurn.push_back(0);
+        m_listRepeatTurn.append(static_cast<std::size_t>(zeros), 0);
         m_listRepeatTurn.push_back(2);
     };
     addRun();

@@ -8,7 +8,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 
 #include "platform/Files.h"
 #include "platform/Random.h"
+#include "prob/IntQueue.h"
 #include "prob/ProbHost.h"
 #include "rules/Define.h"
 
@@ -202,6 +202,16 @@ public:
     // it. Anything beyond this spin's piece is ignored.
     void ReturnBingoMoney(int point);
     void SetRepeatTurn();
+    // Up to `most` spins of the countdown to the running win's next payment, each played as a
+    // spin of it plays in the engine: GetAllot's countdown, then the spin start's
+    // GetBingoNight(0) and GetPrevInBingo(), with the same draws. `heard(night)` is told each
+    // night answer other than 0, in order; it may not call into the engine nor draw from its
+    // generator. Answers the spins played, 0 when no countdown is running. For callers that
+    // play many spins and want nothing else of them (the table tool): it writes no log lines,
+    // and the flags GetAllot clears at a spin's start are left as they are. Defined in
+    // prob/ProbWinSpin.h.
+    template <typename Heard>
+    int StepCountdown(int most, Heard&& heard);
     void ProcMove(int count);
     void MoveToBingo(int type);
     STATE GetState() const;
@@ -273,8 +283,8 @@ public:
     // The running big win. A copy: nothing changes the record once its sequence has begun,
     // and a copy cannot dangle when the schedule is rebuilt under a running win.
     Allot m_stCurAllot;
-    std::deque<int> m_listBingoMoney;
-    std::deque<int> m_listBingoTurn;
+    IntQueue m_listBingoMoney;
+    IntQueue m_listBingoTurn;
     std::int32_t m_nBingoTurn = 0;
     std::int32_t m_nBingoGiveTurnCount = 0;
     bool m_bForceNight = false;
@@ -284,18 +294,18 @@ public:
     // at, so that a bet changed in the middle of it changes none of its payments.
     bool m_bHalfBingo = false;
     std::int32_t m_nLastPiece = 0;  // the payout piece this spin was handed, still to be shown
-    std::deque<int> m_listRepeatTurn;
+    IntQueue m_listRepeatTurn;
 
-    std::deque<int> m_listPrev;
-    std::deque<int> m_listTurn;
+    IntQueue m_listPrev;
+    IntQueue m_listTurn;
     std::int32_t m_nPrevTurn = 0;
-    std::array<std::deque<int>, 5> m_listPrevInBingoTurn;
+    std::array<IntQueue, 5> m_listPrevInBingoTurn;
     std::int32_t m_nPrevListIndex = -1;
     BingoPrevInfo m_PrevInBingo;
     std::int32_t m_nBingoInPrevTurn = 0;
     std::int32_t m_nBingoInPrevTurtleJellyFishTurn = 0;
 
-    std::array<std::deque<int>, 2> m_listBGTurn;
+    std::array<IntQueue, 2> m_listBGTurn;
     std::int32_t m_nCurBG = -1;
     std::int32_t m_nLastBGTurn = 0;
     std::int32_t m_nForceNotChangeBGTurn = 0;
@@ -314,6 +324,11 @@ private:
     // first, which comes early at R[firstLo, firstHi). Both draws are always made.
     int PrevDelay(int i, int segment, int offset, int firstLo, int firstHi);
     int ProcPrevQueued();  // ProcPrev with a countdown running or a night at the queue's head
+    // The rules behind GetBingoNight, GetPrevInBingo and ProcEvent's countdown, shared with
+    // StepCountdown (prob/ProbWinSpin.h); `rng` is the shared generator or a copy of it.
+    inline int BingoNight(int add, Rng& rng);
+    inline int PrevInBingo(Rng& rng);
+    inline void CountDownToPayment();
     int TakeRepeatPrev();  // ProcRepeatPrev with a teaser list to take from
     RandomSource& Random() const { return *m_Services.random; }
     // The shared generator in a copy that a building loop can keep in registers, where the
@@ -482,6 +497,10 @@ private:
     std::vector<bool> m_bHalvedPool;
     std::int64_t m_nBuilds = 0;
     Allot m_stResult;  // the record GetAllot hands out when it is not a schedule record
+    // Scratch of SetBingoMoney and SetBingoTurn, kept for its capacity: they run at every win.
+    std::vector<int> m_ScratchSpins;
+    std::vector<int> m_ScratchPieces;
+    std::vector<int> m_ScratchCounters;
 };
 
 template <typename Visit>

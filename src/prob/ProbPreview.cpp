@@ -6,6 +6,7 @@
 
 #include "platform/Console.h"
 #include "prob/ProbManage.h"
+#include "prob/ProbWinSpin.h"
 #include "rules/Define.h"
 #include "platform/LogPanel.h"
 
@@ -169,28 +170,7 @@ void ProbManage::SetPrevInBingoInfo() {
     if (Console::Enabled()) ConsoleLine("SetPrevInBingo prev(", kind, ") turn(", m_nBingoInPrevTurn, ")");
 }
 
-int ProbManage::GetPrevInBingo() {
-    if (!((m_bBeginBingo && m_bEvent) || m_bRepeat)) return -1;
-    int result = -1;
-    if (m_nBingoInPrevTurn > 0 && m_PrevInBingo.nPrev >= 2) {
-        --m_nBingoInPrevTurn;
-        if (Console::Enabled())
-            ConsoleLine("PrevInBingo turn(", m_nBingoInPrevTurn, ") prev(", m_PrevInBingo.nPrev, ")");
-        if (m_nBingoInPrevTurn <= 0) {
-            result = m_PrevInBingo.nPrev;
-            SetPrevInBingoInfo();
-        }
-    }
-    if (result != -1 || m_bRepeat) return result;
-    if (m_nBingoInPrevTurtleJellyFishTurn <= 0) return -1;
-    --m_nBingoInPrevTurtleJellyFishTurn;
-    if (m_nBingoInPrevTurtleJellyFishTurn > 0) return -1;
-    int kind = Define::PREV_TURTLE;
-    if (m_PrevInBingo.nPrev != Define::PREV_TURTLE)
-        kind = Random().Range(0, 2) == 0 ? Define::PREV_TURTLE : Define::PREV_JELLYFISH;
-    m_nBingoInPrevTurtleJellyFishTurn = Random().Range(3, 11);
-    return kind;
-}
+int ProbManage::GetPrevInBingo() { return PrevInBingo(Random().Shared()); }
 
 int ProbManage::TakeRepeatPrev() {
     const int v = m_listRepeatTurn.front();

@@ -325,17 +325,28 @@ Layout ReelCompose::SetBigResult(const Allot& allot) {
     const int a = R(0, 2);
     const int s = (allot.nType - 1) / 2;
     const bool odd = allot.nType % 2 != 0;
+    const int shift = odd ? 0 : (a == 1 ? 1 : 2);  // which of p - 1, p, p - 2
     Layout l{};
     bool shown = false;
+    unsigned own = 0;  // the reels showing the symbol
     for (int k = 0; k < Define::REEL_COUNT; ++k) {
         int c = R(0, 3);
         int sym = (c != 0 || (k == 3 && !shown)) ? s : Define::REEL_JOKER;
-        if (sym == s) shown = true;
+        if (sym == s) {
+            shown = true;
+            own |= 1U << static_cast<unsigned>(k);
+        }
         int p = GetReelIndex(k, sym);
         l[U(k)] = Define::Wrap18(odd ? p - 1 : (a == 1 ? p : p - 2));
     }
     // Paid as it stands: an incidental win on another line is the player's.
-    m_nResultPoint = CalcPoint(l, Half());
+    if (s < 0 || s >= BIG_SYMBOLS) {
+        m_nResultPoint = CalcPoint(l, Half());
+        return l;
+    }
+    std::int64_t& known = m_BigOutcomes[U((s * 3 + shift) << Define::REEL_COUNT | static_cast<int>(own))];
+    if (known == 0) known = std::int64_t{LineEval::OutcomeAt(LayoutIndex(l))} + 1;
+    m_nResultPoint = CalcPointOf(static_cast<std::uint32_t>(known - 1), Half());
     return l;
 }
 

@@ -178,6 +178,12 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> m_LowPickSlots;  // key + 1 (0: free), pick
     std::vector<PointPick> m_PointPicks;  // the same for the point search
     std::vector<std::pair<std::uint64_t, std::uint32_t>> m_PointPickSlots;
+    // A big hand's layout follows from its symbol, its shift and which reels show the symbol
+    // rather than the joker: a few hundred layouts in all, whose outcomes are kept here once
+    // looked up (as outcome + 1, 0: not yet), where the table of every layout's outcome is
+    // mostly out of cache.
+    static constexpr int BIG_SYMBOLS = 5;
+    std::array<std::int64_t, BIG_SYMBOLS * 3 * (1 << Define::REEL_COUNT)> m_BigOutcomes{};
 };
 
 }  // namespace coral

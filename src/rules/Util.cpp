@@ -7,11 +7,7 @@ namespace coral {
 std::vector<int> Util::Shuffle(std::vector<int>& data, Rng& rng) {
     std::vector<int> result;
     result.reserve(data.size());
-    while (!data.empty()) {
-        auto i = static_cast<std::size_t>(rng.Next(static_cast<int>(data.size())));
-        result.push_back(data[i]);
-        data.erase(data.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    Deal(data, rng, [&result](int v) { result.push_back(v); });
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/Random.h"
+#include "prob/ProbWinSpin.h"
 #include "reels/ReelCompose.h"
 #include "shell/Main.h"
 #include "tool/PreviewClock.h"
@@ -516,19 +517,19 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
         }
         // Between the payments of a win the engine counts down the spins to the next one: they
         // find nothing, and only the previews inside the win and the night draw on. The
-        // countdown is stepped here with those draws, the spin that pays is the engine's. (In
-        // game time every spin is the engine's: what holds the machine is its business.)
+        // countdown is the engine's own, played in runs; the spin that pays is the engine's
+        // whole spin. (In game time every spin is the engine's: what holds the machine is its
+        // business.) The spin controller hears only the night: a spin that says nothing of it
+        // leaves the background as the spin before left it, so it is told of the others, and
+        // shown the last.
         if (walkable && engine.m_bEvent && engine.m_nBingoTurn > 0 && engine.m_nPrevTurn <= 0 && engine.m_listPrev.empty() &&
             engine.m_listTurn.empty() && !engine.m_listBingoMoney.empty() && engine.m_listRepeatTurn.empty()) {
             const std::int64_t k = std::min<std::int64_t>(engine.m_nBingoTurn, spins - s);
-            for (std::int64_t i = 0; i < k; ++i) {
-                --engine.m_nBingoTurn;
-                ++engine.m_nBingoGiveTurnCount;
-                const int bingoNight = engine.GetBingoNight(0);
-                engine.GetPrevInBingo();
+            engine.StepCountdown(static_cast<int>(k), [&](int bingoNight) {
                 host.Asked(-1, bingoNight);
                 host.Shown(engine, ProbManage::Allot{});
-            }
+            });
+            host.Shown(engine, ProbManage::Allot{});
             engine.m_bForceNight = engine.m_bHalf = engine.m_bEnableMissile = false;
             engine.m_nLastPiece = 0;
             spunInWin(k);

@@ -7,6 +7,7 @@
 
 #include "ScheduleFixture.h"
 #include "prob/ProbManage.h"
+#include "prob/ProbWinSpin.h"
 #include "shell/Main.h"
 
 namespace coral {
@@ -304,6 +305,101 @@ TEST(WinSequence, EveryWinPaysExactlyItsPoints) {
         }
     }
     Main::SetLogging(true);
+}
+
+// What a spin of a running win leaves behind that a later spin reads (the flags GetAllot clears
+// at every spin's start aside), and where the random source stands.
+void ExpectSameWinState(ProbManage& a, ProbManage& b, RandomSource& ra, RandomSource& rb) {
+    EXPECT_EQ(a.m_bEvent, b.m_bEvent);
+    EXPECT_EQ(a.m_bBeginBingo, b.m_bBeginBingo);
+    EXPECT_EQ(a.m_bRepeat, b.m_bRepeat);
+    EXPECT_EQ(a.m_nBingoTurn, b.m_nBingoTurn);
+    EXPECT_EQ(a.m_nBingoGiveTurnCount, b.m_nBingoGiveTurnCount);
+    EXPECT_EQ(a.m_nBingoNightTurn, b.m_nBingoNightTurn);
+    EXPECT_EQ(a.m_nBingoInPrevTurn, b.m_nBingoInPrevTurn);
+    EXPECT_EQ(a.m_nBingoInPrevTurtleJellyFishTurn, b.m_nBingoInPrevTurtleJellyFishTurn);
+    EXPECT_EQ(a.m_PrevInBingo.nPrev, b.m_PrevInBingo.nPrev);
+    EXPECT_EQ(a.m_nPrevListIndex, b.m_nPrevListIndex);
+    EXPECT_EQ(a.m_nPrevTurn, b.m_nPrevTurn);
+    EXPECT_EQ(a.m_Info.m_nBingoMoney, b.m_Info.m_nBingoMoney);
+    EXPECT_TRUE(a.m_listBingoMoney == b.m_listBingoMoney);
+    EXPECT_TRUE(a.m_listBingoTurn == b.m_listBingoTurn);
+    EXPECT_TRUE(a.m_listRepeatTurn == b.m_listRepeatTurn);
+    EXPECT_TRUE(a.m_listPrev == b.m_listPrev && a.m_listTurn == b.m_listTurn);
+    EXPECT_TRUE(a.m_listPrevInBingoTurn == b.m_listPrevInBingoTurn);
+    Rng na = ra.Shared();
+    Rng nb = rb.Shared();
+    EXPECT_EQ(na.NextU32(), nb.NextU32()) << "the random source has moved on differently";
+}
+
+// The countdown between a win's payments, played in runs by StepCountdown, against the same
+// spins played one by one as the spin controller plays them: every win type and hit count,
+// with and without a lead-in, at both pay rules, in runs of every length. The same state, the
+// same draws, and the same night answers, in order.
+TEST(WinSequence, TheCountdownInRunsIsTheSpinsOneByOne) {
+    Main::SetLogging(false);
+    Seeded a = BlankSchedule(1, 5);
+    Seeded b = BlankSchedule(1, 5);
+    std::int64_t stepped = 0, inRepeat = 0;
+    std::vector<int> nightsSeen;
+    for (int run : {1, 3, 1000}) {
+        for (int bet : {100, 50}) {
+            for (int type = 1; type <= 10; ++type) {
+                for (int hits = 1; hits <= 5; ++hits) {
+                    for (int surp : {0, 1}) {
+                        SCOPED_TRACE(::testing::Message() << "runs of " << run << ", bet " << bet << " type " << type
+                                                          << " hits " << hits << " surprise " << surp);
+                        Allot win = ProbManage::GetAllot(type, hits, surp);
+                        if (bet == 50) win.nPoint /= 2;
+                        for (ProbManage* e : {a.prob.get(), b.prob.get()}) {
+                            e->m_Info.m_nBet = bet;
+                            e->SetEvent(win);
+                        }
+                        auto spin = [](ProbManage& e) {
+                            int count = 0;
+                            e.GetAllot(0, 6.0F, count);
+                            e.ProcPrev();
+                            const int night = e.GetBingoNight(0);
+                            e.GetPrevInBingo();
+                            return night;
+                        };
+                        for (int guard = 0; a->m_bEvent && guard < 20000; ++guard) {
+                            const bool counting = a->m_nBingoTurn > 0 && a->m_listPrev.empty() && a->m_listTurn.empty() &&
+                                                  a->m_nPrevTurn <= 0 && !a->m_listBingoMoney.empty();
+                            if (!counting) {
+                                EXPECT_EQ(a->StepCountdown(run, [](int) { ADD_FAILURE() << "no countdown runs"; }), 0);
+                                spin(*a);
+                                spin(*b);
+                            } else {
+                                const bool repeat = a->m_bRepeat;
+                                std::vector<int> heard;
+                                const int n = a->StepCountdown(run, [&heard](int night) { heard.push_back(night); });
+                                ASSERT_GE(n, 1);
+                                ASSERT_LE(n, run);
+                                std::vector<int> said;
+                                for (int i = 0; i < n; ++i)
+                                    if (const int night = spin(*b); night != 0) said.push_back(night);
+                                ASSERT_EQ(heard, said);
+                                stepped += n;
+                                if (repeat) inRepeat += n;
+                                nightsSeen.insert(nightsSeen.end(), heard.begin(), heard.end());
+                            }
+                            ExpectSameWinState(*a, *b, *a.random, *b.random);
+                            if (::testing::Test::HasFailure()) return;
+                        }
+                        ASSERT_FALSE(a->m_bEvent);
+                        a->m_listRepeatTurn.clear();
+                        b->m_listRepeatTurn.clear();
+                    }
+                }
+            }
+        }
+    }
+    Main::SetLogging(true);
+    // The runs met every kind of night answer, and the countdown between two hits.
+    for (int night : {1, 100, 101}) EXPECT_NE(std::count(nightsSeen.begin(), nightsSeen.end(), night), 0) << night;
+    EXPECT_GT(inRepeat, 0);
+    EXPECT_GT(stepped, 10000);
 }
 
 TEST(WinSequence, TeaserLayoutsFollowTheWin) {

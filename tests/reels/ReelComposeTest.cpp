@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
@@ -182,6 +184,13 @@ TEST(BigHand, EveryTypeShowsItsSymbolOrJokersOnOneRowAndIsPaidAsShown) {
             }
             EXPECT_TRUE(shown) << "type " << type;
             EXPECT_EQ(f.compose.m_nResultPoint, Pays(l)) << "type " << type;
+            // The lines and cells lit are those of the layout too, a hand met before or not.
+            LineEval eval;
+            eval.CalcPoint(l, false);
+            EXPECT_TRUE(std::equal(std::begin(eval.m_bBingoLine), std::end(eval.m_bBingoLine), std::begin(f.compose.m_bBingoLine)))
+                << "type " << type;
+            EXPECT_EQ(std::memcmp(eval.m_bBingoReel, f.compose.m_bBingoReel, sizeof eval.m_bBingoReel), 0) << "type " << type;
+            EXPECT_EQ(eval.m_nBigBingoReel, f.compose.m_nBigBingoReel) << "type " << type;
         }
         if (s != D::REEL_JOKER) {
             EXPECT_GT(jokers, reels / 8) << "type " << type;  // about one reel in three less the forced reel
