@@ -82,7 +82,7 @@ public:
     static constexpr int LANES = 16 * Pairs;
 
     RunCounts16(const std::array<std::int64_t, RunCounts::SIZE>& counts, int runs) {
-        alignas(16) std::array<std::int16_t, LANES> through{};
+        alignas(16) std::array<std::int16_t, static_cast<std::size_t>(LANES)> through{};
         std::int64_t sum = 0;
         for (int r = 0; r < LANES; ++r) {
             sum += r < runs ? counts[Z(r)] : 0;
@@ -112,7 +112,7 @@ public:
 private:
     static constexpr int kVectors = 2 * Pairs;
     static constexpr std::int16_t kBeyond = std::numeric_limits<std::int16_t>::max();
-    __m128i m_Through[kVectors]{};  // a plain array: std::array would drop the vector type's alignment attributes
+    __m128i m_Through[static_cast<std::size_t>(kVectors)]{};  // a plain array: std::array would drop the vector type's alignment attributes
 };
 static_assert(RunCounts16<3>::LANES == RunCounts::SIZE);
 #endif
@@ -463,9 +463,9 @@ std::int64_t ProbManage::SpreadLow(int index) {
             } else if (++misses >= missLimit) {
                 // Draws alone never end in a segment without a blank slot: look, and move on.
                 misses = 0;
-                bool blank = false;
-                for (int s = start; s < start + segment && !blank; ++s) blank = Record(s).nType == 0;
-                if (!blank) {
+                bool free = false;
+                for (int s = start; s < start + segment && !free; ++s) free = Record(s).nType == 0;
+                if (!free) {
                     start += segment;
                     ++fullSegments;
                     if (++fullInARow > segments) break;
