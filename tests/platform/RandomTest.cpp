@@ -26,7 +26,7 @@ TEST(Rng, IntegerRangeExcludesItsUpperBoundAndReachesBothEnds) {
 // Skipping n draws leaves the generator where n draws would, for every count, on any stream.
 TEST(Rng, SkipLandsWhereAsManyDrawsWould) {
     for (const std::uint64_t stream : {std::uint64_t{1}, std::uint64_t{0xda3e39cb94b95bdbULL}}) {
-        for (const std::uint64_t n : {0, 1, 2, 3, 29, 64, 1000, 4097}) {
+        for (const std::uint64_t n : {0U, 1U, 2U, 3U, 29U, 64U, 1000U, 4097U}) {
             Rng drawn(11, stream);
             Rng skipped(11, stream);
             for (std::uint64_t i = 0; i < n; ++i) drawn.NextU32();

@@ -55,7 +55,9 @@ TEST(IntQueue, HoldsWhatADequeHolds) {
             ASSERT_EQ(q.size(), want.size()) << "after operation " << op;
             ASSERT_EQ(q.empty(), want.empty());
             ASSERT_EQ(std::vector<int>(q.begin(), q.end()), std::vector<int>(want.begin(), want.end())) << "after operation " << op;
-            if (!want.empty()) ASSERT_EQ(q[want.size() - 1], want.back());
+            if (!want.empty()) {
+                ASSERT_EQ(q[want.size() - 1], want.back());
+            }
         }
     }
 }

@@ -176,10 +176,13 @@ TEST(Simulator, FastBlankWalkChangesNothingInGameTime) {
         const SimulateStats fast = Simulator(config).Run();
         config.fastBlanks = false;
         const SimulateStats slow = Simulator(config).Run();
-        EXPECT_TRUE(fast == slow) << "table " << c.shipped << ", bet " << c.bet << ", sessions of " << c.sessionSeconds << " s: paid " << fast.paid
-                                  << " against " << slow.paid << ", spins " << fast.spins << " against " << slow.spins;
+        EXPECT_TRUE(fast == slow) << "table " << c.shipped << ", bet " << c.bet << ", sessions of " << c.sessionSeconds
+                                  << " s: paid " << fast.paid << " against " << slow.paid << ", spins " << fast.spins
+                                  << " against " << slow.spins;
         EXPECT_GT(fast.sequences.size(), c.shipped < 0 ? 1U : 0U);  // big wins were played
-        if (c.sessionSeconds > 0) EXPECT_GT(fast.sessions.size(), 1U);
+        if (c.sessionSeconds > 0) {
+            EXPECT_GT(fast.sessions.size(), 1U);
+        }
     }
 }
 
