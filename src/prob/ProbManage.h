@@ -212,26 +212,6 @@ public:
     // prob/ProbWinSpin.h.
     template <typename Heard>
     int StepCountdown(int most, Heard&& heard);
-    // The engine's draws of a spin start inside a win (IsSurpClose, GetBingoNight(0),
-    // GetPrevInBingo) from a copy of the shared generator, for a caller that plays a run of
-    // such spin starts and wants the generator kept in registers (the table tool's game
-    // time): while one lives nothing else may draw from the engine, and the copy goes back
-    // when it ends. Defined in prob/ProbWinSpin.h.
-    class WinDraws {
-    public:
-        explicit WinDraws(ProbManage& engine) : m_Engine(engine), m_Shared(engine.Random().Shared()), m_Rng(m_Shared) {}
-        ~WinDraws() { m_Shared = m_Rng; }
-        WinDraws(const WinDraws&) = delete;
-        WinDraws& operator=(const WinDraws&) = delete;
-        inline bool SurpClose();
-        inline int BingoNight();
-        inline int PrevInBingo();
-
-    private:
-        ProbManage& m_Engine;
-        Rng& m_Shared;
-        Rng m_Rng;
-    };
     void ProcMove(int count);
     void MoveToBingo(int type);
     STATE GetState() const;
@@ -348,7 +328,6 @@ private:
     // StepCountdown (prob/ProbWinSpin.h); `rng` is the shared generator or a copy of it.
     inline int BingoNight(int add, Rng& rng);
     inline int PrevInBingo(Rng& rng);
-    inline bool SurpClose(Rng& rng);
     inline void CountDownToPayment();
     int TakeRepeatPrev();  // ProcRepeatPrev with a teaser list to take from
     RandomSource& Random() const { return *m_Services.random; }

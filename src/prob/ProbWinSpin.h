@@ -1,13 +1,9 @@
 #pragma once
 // What a spin start asks the engine inside a running win, once the lead-in is over: the night
 // (which toggles every few spins while a win pays, and comes back before a creature or the
-// next hit), a surprise coming, and the creatures inside the win. Written once, for the single
-// spin that GetBingoNight, GetPrevInBingo and IsSurpClose answer, for the runs of countdown
-// spins StepCountdown plays and for the runs of spin starts WinDraws serves. `rng` is the
-// engine's shared generator, or a copy of it that the caller puts back.
-#include <bit>
-#include <cstdint>
-
+// next hit) and the creatures inside the win. Written once, for the single spin that
+// GetBingoNight and GetPrevInBingo answer and for the runs of countdown spins StepCountdown
+// plays. `rng` is the engine's shared generator, or a copy of it that the caller puts back.
 #include "platform/Console.h"
 #include "prob/ProbManage.h"
 #include "rules/Define.h"
@@ -65,26 +61,6 @@ inline int ProbManage::PrevInBingo(Rng& rng) {
     m_nBingoInPrevTurtleJellyFishTurn = rng.Range(3, 11);
     return kind;
 }
-
-// A surprise win coming within the next few entries: the night gives way to the day for it.
-inline bool ProbManage::SurpClose(Rng& rng) {
-    const int k = rng.Range(2, 5);
-    // A surprise is a big win, so only a slot with content can hold one.
-    for (std::uint64_t ahead = ContentAhead(m_nIndex, k); ahead != 0; ahead &= ahead - 1) {
-        const int p = m_nIndex + std::countr_zero(ahead);
-        if (p >= ScheduleLength()) return false;
-        if (p < 0) continue;  // before the first spin takes its entry
-        if (Record(p).nSurp == 1) {
-            m_nForceNotChangeBGTurn = k + 3;
-            return true;
-        }
-    }
-    return false;
-}
-
-inline bool ProbManage::WinDraws::SurpClose() { return m_Engine.SurpClose(m_Rng); }
-inline int ProbManage::WinDraws::BingoNight() { return m_Engine.BingoNight(0, m_Rng); }
-inline int ProbManage::WinDraws::PrevInBingo() { return m_Engine.PrevInBingo(m_Rng); }
 
 template <typename Heard>
 int ProbManage::StepCountdown(int most, Heard&& heard) {

@@ -10,8 +10,6 @@
 
 #include "platform/Random.h"
 #include "prob/ProbManage.h"
-#include "prob/ProbWinSpin.h"
-#include "rules/Define.h"
 
 namespace coral {
 
@@ -28,11 +26,6 @@ public:
     // The spin that starts in frame `now`, after the engine handed it `allot`, with the
     // background at night or not.
     Asked SpinStart(ProbManage& engine, const ProbManage::Allot& allot, bool night, std::int64_t now);
-    // SpinStart inside a win with nothing handed out (a spin of its lead-in or of a countdown),
-    // the engine's draws taken from `draws`, for a run of such spins played in one loop.
-    Asked SpinStartInWin(ProbManage& engine, ProbManage::WinDraws& draws, bool night, std::int64_t now) {
-        return Begin(engine, ProbManage::Allot{}, night, now, draws);
-    }
 
     // Nothing on screen and no night being forced: a spin start outside a win only asks the
     // engine's day and night (which may end this).
@@ -56,48 +49,8 @@ public:
     std::int64_t PauseFrames(int seconds) const;
 
 private:
-    // The jellyfish's and the turtles' slot; -1 for the others, which nothing waits for.
-    static int Slot(int kind) { return kind == Define::PREV_JELLYFISH ? 0 : kind == Define::PREV_TURTLE ? 1 : -1; }
-    bool Over(int kind, std::int64_t now) const {
-        const int slot = Slot(kind);
-        return slot < 0 || now >= m_nOverIn[static_cast<std::size_t>(slot)];
-    }
+    bool Over(int kind, std::int64_t now) const;
     void Start(int kind, bool real, std::int64_t now);
-    // ReelManage::Begin and ProcPrev, on what moves the engine and the creatures; the engine's
-    // draws inside a win come from `draws` (outside one only the day and night draw, and those
-    // from the engine).
-    template <typename Draws>
-    Asked Begin(ProbManage& engine, const ProbManage::Allot& allot, bool night, std::int64_t now, Draws& draws) {
-        if (engine.m_bEvent || m_nForceNight != 0) {
-            if (m_nFakePrev != -1 && Over(m_nFakePrev, now)) {
-                m_nFakePrev = -1;
-                m_nForceNight = m_Random.Range(2, 6);
-            }
-        } else if (engine.ProcBGChange() == 100) {
-            m_nForceNight = 10;
-        }
-        if (night && draws.SurpClose()) m_nForceNight = 0;
-        if (m_nFakePrev == -1 && m_nForceNight > 0) --m_nForceNight;
-
-        Asked asked;
-        const int b = engine.TakeLeadIn(m_nCurPrev, [this, now](int kind) { return Over(kind, now); });
-        asked.prev = b;
-        if (b == -1) {
-            // The creatures inside a win; the big ones on screen only keep the background as it is.
-            asked.bingoNight = draws.BingoNight();
-            const int inside = draws.PrevInBingo();
-            if (inside != -1) Start(inside, true, now);
-        } else if (b != Define::PREV_NIGHT) {
-            Start(b, true, now);
-        }
-
-        if (m_nCurPrev == -1 && allot.nFakePrev > 0) {
-            m_nFakePrev = allot.nFakePrev - 1;
-            Start(m_nFakePrev, m_nForceNight > 0, now);
-        }
-        return asked;
-    }
-
     int Draw(int a, int b) { return m_Random.Range(a, b + 1); }
 
     RandomSource m_Random;  // the creatures' and the controller's own draws

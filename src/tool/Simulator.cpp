@@ -617,14 +617,13 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     // what the win still owes stays as it is.
                     const std::int64_t from = k;
                     bool leadIn = waiting;
-                    ProbManage::WinDraws draws(engine);  // nothing else draws from the engine here
                     do {
                         take(nextSpin());
                         if (!leadIn) {  // ProcEvent's countdown
                             --engine.m_nBingoTurn;
                             ++engine.m_nBingoGiveTurnCount;
                         }
-                        const PreviewClock::Asked asked = shows.SpinStartInWin(engine, draws, host.IsNight(), playedFrames);
+                        const PreviewClock::Asked asked = shows.SpinStart(engine, ProbManage::Allot{}, host.IsNight(), playedFrames);
                         host.Asked(asked.prev, asked.bingoNight);
                         host.Shown(engine, ProbManage::Allot{});
                         lastFrames = blankFrames;
