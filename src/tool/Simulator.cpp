@@ -547,40 +547,30 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
             std::int64_t k = 0;
             // GetAllot's walk over the entries with play time t, false where it would reach
             // an entry it reports (one with content, or the schedule's last).
-            const std::vector<std::uint64_t>& marked = engine.ContentMarks();
             auto blankWalk = [&](std::int32_t& index, std::int32_t& pacing, std::int64_t& t) {
                 if (t < kWorthTicks) return true;
-                if (pacing >= 0 && index >= 0 && index <= last) {
-                    // The worths the play time pays for (one in nearly every spin; many after a
-                    // win, which piles the time up) reach a number of entries by their pacing;
-                    // they are taken up to the first that may hold content, or the schedule's
-                    // last, as the marks say, and the worths it takes to get there.
-                    const std::int64_t worths = t < 2 * kWorthTicks ? 1 : t / kWorthTicks;
-                    const std::int64_t reach = (pacing + worths * step) / 100;
-                    const std::int64_t stop = engine.FirstContent(index, std::min<std::int64_t>(reach, last - index));
-                    if (stop >= reach) {
-                        index += static_cast<std::int32_t>(reach);
-                        pacing += static_cast<std::int32_t>(worths * step - 100 * reach);
-                        t -= worths * kWorthTicks;
-                        return true;
-                    }
-                    const std::int64_t needed = std::max<std::int64_t>(1, (100 * (stop + 1) - pacing + step - 1) / step);
-                    index += static_cast<std::int32_t>(stop);
-                    pacing += static_cast<std::int32_t>(needed * step - 100 * (stop + 1));
-                    t -= needed * kWorthTicks;
+                if (pacing < 0 || index < 0 || index > last) {  // no cursor GetAllot leaves: its spin plays it
+                    index = last;
                     return false;
                 }
-                pacing += step;
-                t -= kWorthTicks;
-                for (;;) {
-                    pacing -= 100;
-                    if (index >= last || ((marked[static_cast<std::size_t>(index) / 64] >> (index % 64)) & 1U) != 0) return false;
-                    ++index;
-                    if (pacing >= 100) continue;
-                    if (t < kWorthTicks) return true;
-                    pacing += step;
-                    t -= kWorthTicks;
+                // The worths the play time pays for (one in nearly every spin; many after a win,
+                // which piles the time up) reach a number of entries by their pacing; they are
+                // taken up to the first that may hold content, or the schedule's last, as the
+                // marks say, and the worths it takes to get there.
+                const std::int64_t worths = t < 2 * kWorthTicks ? 1 : t / kWorthTicks;
+                const std::int64_t reach = (pacing + worths * step) / 100;
+                const std::int64_t stop = engine.FirstContent(index, std::min<std::int64_t>(reach, last - index));
+                if (stop >= reach) {
+                    index += static_cast<std::int32_t>(reach);
+                    pacing += static_cast<std::int32_t>(worths * step - 100 * reach);
+                    t -= worths * kWorthTicks;
+                    return true;
                 }
+                const std::int64_t needed = std::max<std::int64_t>(1, (100 * (stop + 1) - pacing + step - 1) / step);
+                index += static_cast<std::int32_t>(stop);
+                pacing += static_cast<std::int32_t>(needed * step - 100 * (stop + 1));
+                t -= needed * kWorthTicks;
+                return false;
             };
             // The next spin's start on the game's clock: its frame, the play time's ticks
             // through it and their remainder, and the play time it brings (capped).
@@ -599,7 +589,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 tickRest = c.rest;
                 ticks = c.ticks;
             };
-            const bool cursorKnown = engine.ScheduleLength() == length && marked.size() * 64 >= static_cast<std::size_t>(length);
+            const bool cursorKnown = engine.ScheduleLength() == length && engine.ContentMarks().size() * 64 >= static_cast<std::size_t>(length);
             while (s + k < spins && !(sessionFrames > 0 && playedFrames >= sessionFrames)) {
                 const bool inWin = engine.m_bEvent;
                 // Inside a win ProcEvent does nothing until the lead-in is over, then counts
