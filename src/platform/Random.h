@@ -44,7 +44,7 @@ public:
     // Uniform over [a, b) with b excluded; a when the range is empty. Spans past 2^31 take the
     // same unbiased draw: a plain remainder would make the low part of such a range come up
     // twice as often.
-    int Range(int a, int b) {
+    [[gnu::always_inline]] int Range(int a, int b) {
         if (b <= a) return a;
         const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(b) - a);
         return static_cast<int>(a + static_cast<std::int64_t>(Below(span)));
@@ -90,7 +90,7 @@ public:
     bool IsSeeded() const { return m_bSeeded; }
 
     Rng& Shared() { return m_Shared; }
-    int Range(int a, int b) { return m_Shared.Range(a, b); }        // R[a, b)
+    [[gnu::always_inline]] int Range(int a, int b) { return m_Shared.Range(a, b); }        // R[a, b)
     float Range(float a, float b) { return m_Shared.Range(a, b); }  // [a, b]
 
     Rng ClockSeeded();        // a new generator seeded from the clock

@@ -152,22 +152,7 @@ int ProbManage::ProcBGChange() {
     return result;
 }
 
-int ProbManage::GetBingoNight(int add) { return BingoNight(add, Random().Shared()); }
-
-bool ProbManage::IsSurpClose() {
-    const int k = Random().Range(2, 5);
-    // A surprise is a big win, so only a slot with content can hold one.
-    for (std::uint64_t ahead = ContentAhead(m_nIndex, k); ahead != 0; ahead &= ahead - 1) {
-        const int p = m_nIndex + std::countr_zero(ahead);
-        if (p >= ScheduleLength()) return false;
-        if (p < 0) continue;  // before the first spin takes its entry
-        if (Record(p).nSurp == 1) {
-            m_nForceNotChangeBGTurn = k + 3;
-            return true;
-        }
-    }
-    return false;
-}
+int ProbManage::BingoNightAsked(int add) { return BingoNight(add, Random().Shared()); }
 
 bool ProbManage::IsBingoClose() const {
     return m_bEvent && m_listPrev.empty() && m_listTurn.empty() && m_nPrevTurn <= 0 && m_nBingoTurn <= 2 &&

@@ -234,7 +234,12 @@ public:
         if (shown != -1 || next != -1) current = next;
         return next;
     }
-    int GetPrevInBingo();
+    // The creatures inside a win, asked at every spin of one: outside a paying win or a repeat
+    // there are none, and that answer is given inline.
+    int GetPrevInBingo() {
+        if (!((m_bBeginBingo && m_bEvent) || m_bRepeat)) return -1;
+        return PrevInBingoAsked();
+    }
     int ProcRepeatPrev() { return m_listRepeatTurn.empty() ? 0 : TakeRepeatPrev(); }
     void SetPrevTurn(const Allot& a, int count, const std::vector<int>& cnt_list);
     void AddPrevList(int index, int shark, int whale, int count, int insert_shark);
@@ -246,8 +251,27 @@ public:
 
     // ---- day and night ----------------------------------------------------------------
     int ProcBGChange();
-    int GetBingoNight(int add);
-    bool IsSurpClose();
+    // The night inside a win, asked at every spin of one: outside a paying win, a repeat and
+    // its teasers it stays as it is (0), and that answer is given inline.
+    int GetBingoNight(int add) {
+        if (!m_bRepeat && m_listRepeatTurn.empty() && !(m_bBeginBingo && m_bEvent)) return 0;
+        return BingoNightAsked(add);
+    }
+    // Whether a surprise win is due within the next few entries, asked at every spin start by
+    // night. A surprise is a big win, so only a slot with content can hold one.
+    bool IsSurpClose() {
+        const int k = Random().Range(2, 5);
+        for (std::uint64_t ahead = ContentAhead(m_nIndex, k); ahead != 0; ahead &= ahead - 1) {
+            const int p = m_nIndex + std::countr_zero(ahead);
+            if (p >= ScheduleLength()) return false;
+            if (p < 0) continue;  // before the first spin takes its entry
+            if (Record(p).nSurp == 1) {
+                m_nForceNotChangeBGTurn = k + 3;
+                return true;
+            }
+        }
+        return false;
+    }
     bool IsBingoClose() const;
     void SetBGTurn();
 
@@ -328,6 +352,8 @@ private:
     // StepCountdown (prob/ProbWinSpin.h); `rng` is the shared generator or a copy of it.
     inline int BingoNight(int add, Rng& rng);
     inline int PrevInBingo(Rng& rng);
+    int BingoNightAsked(int add);  // GetBingoNight past its inline answer
+    int PrevInBingoAsked();        // GetPrevInBingo past its inline answer
     inline void CountDownToPayment();
     int TakeRepeatPrev();  // ProcRepeatPrev with a teaser list to take from
     RandomSource& Random() const { return *m_Services.random; }

@@ -170,7 +170,7 @@ void ProbManage::SetPrevInBingoInfo() {
     if (Console::Enabled()) ConsoleLine("SetPrevInBingo prev(", kind, ") turn(", m_nBingoInPrevTurn, ")");
 }
 
-int ProbManage::GetPrevInBingo() { return PrevInBingo(Random().Shared()); }
+int ProbManage::PrevInBingoAsked() { return PrevInBingo(Random().Shared()); }
 
 int ProbManage::TakeRepeatPrev() {
     const int v = m_listRepeatTurn.front();

@@ -4,18 +4,8 @@
 
 #include "preview/MoveAni.h"
 #include "preview/SeriesRules.h"
-#include "rules/Define.h"
 
 namespace coral {
-
-namespace {
-
-// The slot of the two creatures a lead-in waits for; -1 for the others.
-int Slot(int kind) {
-    return kind == Define::PREV_JELLYFISH ? 0 : kind == Define::PREV_TURTLE ? 1 : -1;
-}
-
-}  // namespace
 
 PreviewClock::PreviewClock(std::uint64_t seed, double fps) : m_Random(seed), m_fDt(static_cast<float>(1.0 / fps)) {
     // The few paces and pauses there are, counted once.
@@ -78,11 +68,6 @@ std::int64_t PreviewClock::SeriesFrames(int kind, bool real) {
     return frames;
 }
 
-bool PreviewClock::Over(int kind, std::int64_t now) const {
-    const int slot = Slot(kind);
-    return slot < 0 || now >= m_nOverIn[static_cast<std::size_t>(slot)];
-}
-
 // A creature already on screen goes on with its own series.
 void PreviewClock::Start(int kind, bool real, std::int64_t now) {
     const int slot = Slot(kind);
@@ -90,36 +75,14 @@ void PreviewClock::Start(int kind, bool real, std::int64_t now) {
     m_nOverIn[static_cast<std::size_t>(slot)] = now + SeriesFrames(kind, real);
 }
 
-// ReelManage::Begin and ProcPrev, on what moves the engine and the creatures.
-PreviewClock::Asked PreviewClock::SpinStart(ProbManage& engine, const ProbManage::Allot& allot, bool night, std::int64_t now) {
-    if (engine.m_bEvent || m_nForceNight != 0) {
-        if (m_nFakePrev != -1 && Over(m_nFakePrev, now)) {
-            m_nFakePrev = -1;
-            m_nForceNight = m_Random.Range(2, 6);
-        }
-    } else if (engine.ProcBGChange() == 100) {
-        m_nForceNight = 10;
-    }
-    if (night && engine.IsSurpClose()) m_nForceNight = 0;
-    if (m_nFakePrev == -1 && m_nForceNight > 0) --m_nForceNight;
+void PreviewClock::FakeOver() {
+    m_nFakePrev = -1;
+    m_nForceNight = m_Random.Range(2, 6);
+}
 
-    Asked asked;
-    const int b = engine.TakeLeadIn(m_nCurPrev, [this, now](int kind) { return Over(kind, now); });
-    asked.prev = b;
-    if (b == -1) {
-        // The creatures inside a win; the big ones on screen only keep the background as it is.
-        asked.bingoNight = engine.GetBingoNight(0);
-        const int inside = engine.GetPrevInBingo();
-        if (inside != -1) Start(inside, true, now);
-    } else if (b != Define::PREV_NIGHT) {
-        Start(b, true, now);
-    }
-
-    if (m_nCurPrev == -1 && allot.nFakePrev > 0) {
-        m_nFakePrev = allot.nFakePrev - 1;
-        Start(m_nFakePrev, m_nForceNight > 0, now);
-    }
-    return asked;
+void PreviewClock::StartFake(int kind, std::int64_t now) {
+    m_nFakePrev = kind;
+    Start(kind, m_nForceNight > 0, now);
 }
 
 }  // namespace coral

@@ -10,6 +10,7 @@
 
 #include "platform/Random.h"
 #include "prob/ProbManage.h"
+#include "rules/Define.h"
 
 namespace coral {
 
@@ -24,8 +25,31 @@ public:
         int bingoNight = 0;
     };
     // The spin that starts in frame `now`, after the engine handed it `allot`, with the
-    // background at night or not.
-    Asked SpinStart(ProbManage& engine, const ProbManage::Allot& allot, bool night, std::int64_t now);
+    // background at night or not: ReelManage::Begin and ProcPrev, on what moves the engine and
+    // the creatures. Inline, for the spins of a win, which mostly ask and change nothing.
+    [[gnu::always_inline]] Asked SpinStart(ProbManage& engine, const ProbManage::Allot& allot, bool night, std::int64_t now) {
+        if (engine.m_bEvent || m_nForceNight != 0) {
+            if (m_nFakePrev != -1 && Over(m_nFakePrev, now)) FakeOver();
+        } else if (engine.ProcBGChange() == 100) {
+            m_nForceNight = 10;
+        }
+        if (night && engine.IsSurpClose()) m_nForceNight = 0;
+        if (m_nFakePrev == -1 && m_nForceNight > 0) --m_nForceNight;
+
+        Asked asked;
+        const int b = engine.TakeLeadIn(m_nCurPrev, [this, now](int kind) { return Over(kind, now); });
+        asked.prev = b;
+        if (b == -1) {
+            // The creatures inside a win; the big ones on screen only keep the background as it is.
+            asked.bingoNight = engine.GetBingoNight(0);
+            const int inside = engine.GetPrevInBingo();
+            if (inside != -1) Start(inside, true, now);
+        } else if (b != Define::PREV_NIGHT) {
+            Start(b, true, now);
+        }
+        if (m_nCurPrev == -1 && allot.nFakePrev > 0) StartFake(allot.nFakePrev - 1, now);
+        return asked;
+    }
 
     // Nothing on screen and no night being forced: a spin start outside a win only asks the
     // engine's day and night (which may end this).
@@ -49,8 +73,15 @@ public:
     std::int64_t PauseFrames(int seconds) const;
 
 private:
-    bool Over(int kind, std::int64_t now) const;
+    // The slot of the two creatures a lead-in waits for; -1 for the others.
+    static int Slot(int kind) { return kind == Define::PREV_JELLYFISH ? 0 : kind == Define::PREV_TURTLE ? 1 : -1; }
+    bool Over(int kind, std::int64_t now) const {
+        const int slot = Slot(kind);
+        return slot < 0 || now >= m_nOverIn[static_cast<std::size_t>(slot)];
+    }
     void Start(int kind, bool real, std::int64_t now);
+    void FakeOver();                           // the fake preview on screen has gone
+    void StartFake(int kind, std::int64_t now);  // a fake preview of `kind` comes on
     int Draw(int a, int b) { return m_Random.Range(a, b + 1); }
 
     RandomSource m_Random;  // the creatures' and the controller's own draws

@@ -607,22 +607,46 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     // what the win still owes stays as it is.
                     const std::int64_t from = k;
                     bool leadIn = waiting;
-                    do {
-                        take(nextSpin());
+                    // The clock is kept in locals for the run: every spin after the first
+                    // follows a blank one, and nothing else reads it until the run is over.
+                    const SpinStartClock first = nextSpin();
+                    std::int64_t atFrame = first.frames;
+                    std::int64_t through = first.through;
+                    std::int64_t rest = first.rest;
+                    std::int64_t playTicks = first.ticks;
+                    std::int64_t played = playedFrames;
+                    const std::int64_t most = spins - s;
+                    std::int64_t at = k;
+                    for (;;) {
                         if (!leadIn) {  // ProcEvent's countdown
                             --engine.m_nBingoTurn;
                             ++engine.m_nBingoGiveTurnCount;
                         }
-                        const PreviewClock::Asked asked = shows.SpinStart(engine, ProbManage::Allot{}, host.IsNight(), playedFrames);
+                        const PreviewClock::Asked asked = shows.SpinStart(engine, ProbManage::Allot{}, host.IsNight(), played);
                         host.Asked(asked.prev, asked.bingoNight);
                         host.Shown(engine, ProbManage::Allot{});
-                        lastFrames = blankFrames;
-                        playedFrames += blankFrames;
-                        ++k;
+                        played += blankFrames;
+                        ++at;
                         leadIn = !(engine.m_listPrev.empty() && engine.m_listTurn.empty() && engine.m_nPrevTurn <= 0) ||
                                  engine.m_listBingoMoney.empty();
-                    } while ((leadIn || engine.m_nBingoTurn > 0) && teasers.empty() && s + k < spins &&
-                             !(sessionFrames > 0 && playedFrames >= sessionFrames));
+                        if (!((leadIn || engine.m_nBingoTurn > 0) && teasers.empty() && at < most &&
+                              !(sessionFrames > 0 && played >= sessionFrames)))
+                            break;
+                        atFrame += blankFrames;
+                        rest += blankSplit[1];
+                        const bool carry = rest >= framesPerKilosecond;
+                        if (carry) rest -= framesPerKilosecond;
+                        const std::int64_t more = blankSplit[0] + (carry ? 1 : 0);
+                        through += more;
+                        playTicks = std::min(playTicks + more, kPlayTimeCapTicks);
+                    }
+                    gameFrames = atFrame;
+                    gameTicks = through;
+                    tickRest = rest;
+                    ticks = playTicks;
+                    playedFrames = played;
+                    lastFrames = blankFrames;
+                    k = at;
                     const std::int64_t unpaid = engine.m_Info.m_nBingoMoney;
                     st.unpaidSpinSum += (k - from) * unpaid;
                     if (unpaid > st.peakUnpaid) st.peakUnpaid = unpaid;
