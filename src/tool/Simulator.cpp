@@ -659,21 +659,38 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     // background stays as it is: nothing is asked that could change it).
                     const std::int64_t from = k;
                     const std::int32_t fromIndex = engine.m_nIndex;
-                    do {
-                        SpinStartClock next = nextSpin();
+                    // As in a win's run, the clock is kept in locals: the next spin's start
+                    // (`next`, after a blank spin from the second on) and the last one taken.
+                    SpinStartClock next = nextSpin();
+                    SpinStartClock taken{};
+                    std::int64_t played = playedFrames;
+                    const std::int64_t most = spins - s;
+                    std::int64_t at = k;
+                    for (;;) {
                         std::int32_t index = engine.m_nIndex;
                         std::int32_t pacing = engine.m_nMoveProb;
                         if (!blankWalk(index, pacing, next.ticks)) break;
-                        take(next);
+                        taken = next;
                         engine.m_nIndex = index;
                         engine.m_nMoveProb = pacing;
                         shows.QuietSpinStart(engine);
-                        lastFrames = blankFrames;
-                        playedFrames += blankFrames;
-                        ++k;
-                    } while (s + k < spins && shows.Quiet() && !(sessionFrames > 0 && playedFrames >= sessionFrames));
+                        played += blankFrames;
+                        ++at;
+                        if (!(at < most && shows.Quiet() && !(sessionFrames > 0 && played >= sessionFrames))) break;
+                        next.frames += blankFrames;
+                        next.rest += blankSplit[1];
+                        const bool carry = next.rest >= framesPerKilosecond;
+                        if (carry) next.rest -= framesPerKilosecond;
+                        const std::int64_t more = blankSplit[0] + (carry ? 1 : 0);
+                        next.through += more;
+                        next.ticks = std::min(next.ticks + more, kPlayTimeCapTicks);
+                    }
+                    if (at == from) break;
+                    take(taken);
+                    playedFrames = played;
+                    lastFrames = blankFrames;
+                    k = at;
                     st.entriesTaken += engine.m_nIndex - fromIndex;
-                    if (k == from) break;
                     continue;
                 }
                 SpinStartClock next = nextSpin();
