@@ -237,7 +237,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
     // k blank spins and then one that pays `paid` (0 or less: nothing), as the walk counts
     // them from stop to stop and the engine's spins one by one; the branches the data decides
     // are kept out of the common case.
-    auto stopSpin = [&](std::int64_t k, std::int64_t paid, std::int64_t scheduled) {
+    auto stopSpin = [&](std::int64_t k, std::int64_t paid, std::int64_t scheduled) __attribute__((always_inline)) {
         scheduledSum += scheduled;
         const bool pays = paid > 0;
         const std::int64_t run = losing + k + (pays ? 0 : 1);
