@@ -90,7 +90,7 @@ public:
     bool IsSeeded() const { return m_bSeeded; }
 
     Rng& Shared() { return m_Shared; }
-    [[gnu::always_inline]] int Range(int a, int b) { return m_Shared.Range(a, b); }        // R[a, b)
+    [[gnu::always_inline]] int Range(int a, int b) { return m_Shared.Range(a, b); }  // R[a, b)
     float Range(float a, float b) { return m_Shared.Range(a, b); }  // [a, b]
 
     Rng ClockSeeded();        // a new generator seeded from the clock

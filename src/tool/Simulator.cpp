@@ -583,19 +583,33 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                 c.ticks = std::min(ticks + (c.through - gameTicks), kPlayTimeCapTicks);
                 return c;
             };
+            // The start after that, once the spin at `c` was a blank one: what the runs of
+            // blank spins below step by, with no look-up.
+            const auto afterBlank = [&blankSplit, framesPerKilosecond, blankFrames](SpinStartClock& c) {
+                c.frames += blankFrames;
+                c.rest += blankSplit[1];
+                const bool carry = c.rest >= framesPerKilosecond;
+                if (carry) c.rest -= framesPerKilosecond;
+                const std::int64_t more = blankSplit[0] + (carry ? 1 : 0);
+                c.through += more;
+                c.ticks = std::min(c.ticks + more, kPlayTimeCapTicks);
+            };
             const auto take = [&](const SpinStartClock& c) {
                 gameFrames = c.frames;
                 gameTicks = c.through;
                 tickRest = c.rest;
                 ticks = c.ticks;
             };
+            // Inside a win ProcEvent does nothing until the lead-in is over, then counts down
+            // to each payment.
+            const auto winWaits = [&engine] {
+                return !(engine.m_listPrev.empty() && engine.m_listTurn.empty() && engine.m_nPrevTurn <= 0) ||
+                       engine.m_listBingoMoney.empty();
+            };
             const bool cursorKnown = engine.ScheduleLength() == length && engine.ContentMarks().size() * 64 >= static_cast<std::size_t>(length);
             while (s + k < spins && !(sessionFrames > 0 && playedFrames >= sessionFrames)) {
                 const bool inWin = engine.m_bEvent;
-                // Inside a win ProcEvent does nothing until the lead-in is over, then counts
-                // down to each payment.
-                const bool waiting = !(engine.m_listPrev.empty() && engine.m_listTurn.empty() && engine.m_nPrevTurn <= 0) ||
-                                    engine.m_listBingoMoney.empty();
+                const bool waiting = winWaits();
                 if (inWin ? !((waiting || engine.m_nBingoTurn > 0) && teasers.empty()) : !(teasers.empty() || teasers.front() == 0))
                     break;
                 if (!inWin && (!cursorKnown || engine.m_nIndex < 0)) break;
@@ -609,11 +623,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                     bool leadIn = waiting;
                     // The clock is kept in locals for the run: every spin after the first
                     // follows a blank one, and nothing else reads it until the run is over.
-                    const SpinStartClock first = nextSpin();
-                    std::int64_t atFrame = first.frames;
-                    std::int64_t through = first.through;
-                    std::int64_t rest = first.rest;
-                    std::int64_t playTicks = first.ticks;
+                    SpinStartClock spinStart = nextSpin();
                     std::int64_t played = playedFrames;
                     const std::int64_t most = spins - s;
                     std::int64_t at = k;
@@ -627,23 +637,13 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                         host.Shown(engine, ProbManage::Allot{});
                         played += blankFrames;
                         ++at;
-                        leadIn = !(engine.m_listPrev.empty() && engine.m_listTurn.empty() && engine.m_nPrevTurn <= 0) ||
-                                 engine.m_listBingoMoney.empty();
+                        leadIn = winWaits();
                         if (!((leadIn || engine.m_nBingoTurn > 0) && teasers.empty() && at < most &&
                               !(sessionFrames > 0 && played >= sessionFrames)))
                             break;
-                        atFrame += blankFrames;
-                        rest += blankSplit[1];
-                        const bool carry = rest >= framesPerKilosecond;
-                        if (carry) rest -= framesPerKilosecond;
-                        const std::int64_t more = blankSplit[0] + (carry ? 1 : 0);
-                        through += more;
-                        playTicks = std::min(playTicks + more, kPlayTimeCapTicks);
+                        afterBlank(spinStart);
                     }
-                    gameFrames = atFrame;
-                    gameTicks = through;
-                    tickRest = rest;
-                    ticks = playTicks;
+                    take(spinStart);
                     playedFrames = played;
                     lastFrames = blankFrames;
                     k = at;
@@ -677,13 +677,7 @@ SimulateStats Simulator::RunStream(std::int64_t stream, std::int64_t spins, std:
                         played += blankFrames;
                         ++at;
                         if (!(at < most && shows.Quiet() && !(sessionFrames > 0 && played >= sessionFrames))) break;
-                        next.frames += blankFrames;
-                        next.rest += blankSplit[1];
-                        const bool carry = next.rest >= framesPerKilosecond;
-                        if (carry) next.rest -= framesPerKilosecond;
-                        const std::int64_t more = blankSplit[0] + (carry ? 1 : 0);
-                        next.through += more;
-                        next.ticks = std::min(next.ticks + more, kPlayTimeCapTicks);
+                        afterBlank(next);
                     }
                     if (at == from) break;
                     take(taken);
